@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/EngineObject.h"
+#include "engine/Routine.h"
+
+namespace Engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+class Runtime;
+
+/// A behaviour attached to a scene object; owned by that object.
+/// The runtime calls the hooks below (see the frame step in Runtime.h).
+class Component : public EngineObject {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    SceneObject& GetObject() const { return *_object; }
+    Transform& GetTransform() const;
+    Runtime& GetRuntime() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    /// Enabled, created and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const { return _enableCalled; }
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    /// Runs the routine at once up to its first wait, then once per frame step.
+    /// It ends when this component's object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Lifecycle hooks.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnPointerClick() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class Runtime;
+
+    SceneObject* _object = nullptr;
+    bool _enabled = true;
+    bool _created = false;      // OnCreate ran
+    bool _enableCalled = false; // OnEnable ran without a matching OnDisable
+    bool _started = false;      // Start ran
+    bool _startQueued = false;
+    bool _dying = false;
+    size_t _listIndex = 0;      // slot in the runtime's update list
+};
+
+}  // namespace Engine
+
+#include "engine/SceneObject.h"
+
+namespace Engine {
+template <class T> T* Component::GetComponent() const { return _object->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+    return _object->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent() const { return _object->GetComponentInParent<T>(); }
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace Engine {
+
+/// Generation-checked identity of an engine object; {0,0} is no object.
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    bool operator==(const ObjectId&) const = default;
+};
+
+/// Base of everything a Ref<T> may point at (scene objects, components, assets).
+/// Its identity is released the moment it is destroyed, so Refs read empty at once,
+/// even though the memory itself is freed later.
+class EngineObject {
+public:
+    EngineObject();
+    virtual ~EngineObject();
+    EngineObject(const EngineObject&) = delete;
+    EngineObject& operator=(const EngineObject&) = delete;
+
+    ObjectId Id() const { return _id; }
+    /// False once destruction has begun (the object counts as absent from then on).
+    bool IsAlive() const { return _id.index != 0; }
+
+    /// Resolves an id to its live object, or nullptr.
+    static EngineObject* Resolve(ObjectId id);
+
+protected:
+    /// Releases the identity; called when destruction begins. Idempotent.
+    void ReleaseIdentity();
+
+private:
+    ObjectId _id;
+};
+
+/// Weak reference to an engine object; reads empty once the object is destroyed.
+/// Cheap to copy (8 bytes), safe to keep anywhere.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : _id(object ? static_cast<const EngineObject*>(object)->Id() : ObjectId{}) {}
+    Ref(T& object) : Ref(&object) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : _id(other.Id()) {}
+
+    T* Get() const { return static_cast<T*>(EngineObject::Resolve(_id)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& other) const { return _id == other._id; }
+    bool operator==(const T* other) const { return Get() == other; }
+    ObjectId Id() const { return _id; }
+    void Reset() { _id = {}; }
+
+private:
+    ObjectId _id;
+};
+
+}  // namespace Engine

@@ -1,0 +1,507 @@
+#include "engine/Runtime.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/StaticReset.h"
+
+#ifndef ROPETEAM_ASSET_DIR
+#define ROPETEAM_ASSET_DIR "assets"
+#endif
+
+namespace Engine {
+namespace {
+Runtime* g_current = nullptr;
+constexpr double kMaxFrameForFixedSteps = 1.0 / 3.0;  // a stall must not snowball into physics steps
+}  // namespace
+
+namespace detail {
+double GameTimeNow() { return Runtime::Current().GetTime().GameTime(); }
+double RealTimeNow() { return Runtime::Current().GetTime().RealTime(); }
+}  // namespace detail
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("A routine ended with an error: ") + e.what());
+    } catch (...) {
+        Log::Error("A routine ended with an unknown error");
+    }
+}
+
+Runtime::Runtime() : Runtime(Options{}) {}
+
+Runtime::Runtime(Options options) : _options(std::move(options)) {
+    _previous = g_current;
+    g_current = this;
+    StaticReset::RunAll();
+    Random::InitState(_options.seed);
+
+    _prefs = _options.prefsPath.empty() ? PreferenceStore::OpenInMemory() : PreferenceStore::OpenFile(_options.prefsPath);
+
+    std::string assets = _options.assetDir;
+    if (assets.empty())
+        if (const char* env = std::getenv("ROPETEAM_ASSET_DIR"); env && *env) assets = env;
+    if (assets.empty()) assets = ROPETEAM_ASSET_DIR;
+    _resources.SetRoot(assets);
+
+    if (_options.headless)
+        _application.SetUrlOpener([](const std::string& url) {
+            Log::Info("Open URL: " + url);
+            return true;
+        });
+
+    _activeScene = std::make_unique<Scene>(*this, "Untitled");
+    _persistentScene = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+}
+
+Runtime::~Runtime() {
+    FreeAll();
+    _modules.clear();
+    _moduleIndex.clear();
+    StaticReset::RunAll();
+    g_current = _previous;
+}
+
+Runtime& Runtime::Current() {
+    if (!g_current) {
+        Log::Error("No runtime exists");
+        std::abort();
+    }
+    return *g_current;
+}
+bool Runtime::HasCurrent() { return g_current != nullptr; }
+
+void Runtime::FreeAll() {
+    for (Scene* scene : {_activeScene.get(), _persistentScene.get()})
+        if (scene)
+            for (size_t i = 0; i < scene->_roots.size(); ++i) DestroyTree(*scene->_roots[i]);
+    for (auto& r : _routines)
+        if (r.handle) r.handle.destroy();
+    _routines.clear();
+    _deadObjects.clear();
+    _deadComponents.clear();
+    _retiredScenes.clear();
+    _activeScene.reset();
+    _persistentScene.reset();
+    _components.clear();
+}
+
+// Frame step -------------------------------------------------------------------------------
+
+void Runtime::Step(float dt) {
+    if (!(dt >= 0.0f)) dt = 0.0f;
+    ++_time._frameCount;
+    _time._unscaledDeltaTime = dt;
+    _time._deltaTime = dt * _time._timeScale;
+    _time._gameTime += _time._deltaTime;
+    _time._realTime += dt;
+
+    _input.BeginFrame();
+    ActivatePendingScene();
+    RunStarts();
+    RunFixedSteps();
+
+    for (size_t i = 0, n = _components.size(); i < n; ++i) {
+        Component* c = _components[i];
+        if (c && c->_enableCalled && c->_started) c->Update();
+    }
+    RunRoutines();
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->Update(_time._deltaTime, dt);
+    for (size_t i = 0, n = _components.size(); i < n; ++i) {
+        Component* c = _components[i];
+        if (c && c->_enableCalled && c->_started) c->LateUpdate();
+    }
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->LateUpdate(_time._deltaTime, dt);
+
+    FreeDestroyed();
+    if (!_options.headless)
+        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->Render();
+}
+
+void Runtime::StepFrames(int n, float dt) {
+    for (int i = 0; i < n; ++i) Step(dt);
+}
+
+void Runtime::RunStarts() {
+    _startBatch.clear();
+    std::swap(_startBatch, _startQueue);
+    for (const Ref<Component>& ref : _startBatch) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        c->_startQueued = false;
+        if (c->_enableCalled && !c->_started) {
+            c->_started = true;
+            c->Start();
+        }
+    }
+}
+
+void Runtime::RunFixedSteps() {
+    const double step = _time._fixedDeltaTime;
+    if (step <= 0.0) return;
+    _time._fixedAccumulator = std::min(_time._fixedAccumulator + _time._deltaTime, kMaxFrameForFixedSteps);
+    // The small tolerance keeps 0.02 s frames from missing steps to rounding.
+    while (_time._fixedAccumulator + 1e-7 >= step) {
+        _time._fixedAccumulator -= step;
+        _time._inFixedStep = true;
+        for (size_t i = 0, n = _components.size(); i < n; ++i) {
+            Component* c = _components[i];
+            if (c && c->_enableCalled && c->_started) c->FixedUpdate();
+        }
+        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->FixedUpdate(static_cast<float>(step));
+        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->PhysicsStep(static_cast<float>(step));
+        _time._inFixedStep = false;
+    }
+    if (_time._fixedAccumulator < 0.0) _time._fixedAccumulator = 0.0;
+}
+
+// Routines ---------------------------------------------------------------------------------
+
+RoutineHandle Runtime::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    if (!owner.IsAlive() || !owner.GetObject().ActiveInHierarchy()) {
+        Log::Warning("Routine not started: '" + owner.GetObject().Name() + "' is inactive");
+        h.destroy();
+        return {};
+    }
+    const std::uint64_t id = ++_nextRoutineId;
+    _routines.push_back(RunningRoutine{h, Ref<Component>(owner), id, _time._frameCount, false});
+    ResumeRoutine(_routines.size() - 1);
+    return RoutineHandle{id};
+}
+
+void Runtime::ResumeRoutine(size_t index) {
+    // The vector may grow while the routine runs; keep only the handle and index.
+    Routine::Handle h = _routines[index].handle;
+    h.promise().wait = {};
+    h.resume();
+    RunningRoutine& r = _routines[index];
+    r.suspendedFrame = _time._frameCount;
+    if (h.done()) r.stopped = true;
+}
+
+void Runtime::StopRoutine(RoutineHandle handle) {
+    for (auto& r : _routines)
+        if (r.id == handle.id) r.stopped = true;
+}
+
+void Runtime::StopRoutinesOf(const Component& owner) {
+    const ObjectId id = owner.Id();
+    for (auto& r : _routines)
+        if (r.owner.Id() == id) r.stopped = true;
+}
+
+size_t Runtime::RunningRoutineCount() const {
+    return static_cast<size_t>(std::count_if(_routines.begin(), _routines.end(), [](const RunningRoutine& r) {
+        return !r.stopped && r.owner;
+    }));
+}
+
+void Runtime::RunRoutines() {
+    for (size_t i = 0, n = _routines.size(); i < n; ++i) {
+        RunningRoutine& r = _routines[i];
+        if (r.stopped) continue;
+        Component* owner = r.owner.Get();
+        if (!owner || !owner->GetObject().ActiveInHierarchy()) {
+            r.stopped = true;
+            continue;
+        }
+        if (r.suspendedFrame >= _time._frameCount) continue;  // waited inside this very step
+        const RoutineWait& wait = r.handle.promise().wait;
+        bool ready = true;
+        switch (wait.kind) {
+            case RoutineWait::Kind::None:
+            case RoutineWait::Kind::Frame: break;
+            case RoutineWait::Kind::Seconds: ready = _time._gameTime + 1e-9 >= wait.until; break;
+            case RoutineWait::Kind::RealSeconds: ready = _time._realTime + 1e-9 >= wait.until; break;
+            case RoutineWait::Kind::Until: ready = !wait.predicate || wait.predicate(); break;
+        }
+        // The predicate may have stopped this routine or destroyed its owner.
+        if (ready && !_routines[i].stopped && _routines[i].owner) ResumeRoutine(i);
+    }
+}
+
+// Objects ----------------------------------------------------------------------------------
+
+SceneObject* Runtime::CreateObject(std::string name) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = object.get();
+    raw->_scene = _activeScene.get();
+    _activeScene->_roots.push_back(std::move(object));
+    return raw;
+}
+
+void Runtime::EndBuild() {
+    if (--_buildDepth > 0) return;
+    std::vector<Ref<SceneObject>> pending;
+    pending.swap(_pendingCreation);
+    for (const auto& ref : pending)
+        if (SceneObject* o = ref.Get()) RunCreation(*o);
+}
+
+SceneObject* Runtime::Instantiate(const ObjectTemplate& t, Transform* parent) {
+    BeginBuild();
+    SceneObject* o = parent ? parent->Object().CreateChild(t.Name()) : CreateObject(t.Name());
+    _pendingCreation.push_back(Ref<SceneObject>(o));
+    t.Build(*o);
+    EndBuild();
+    return o->IsAlive() ? o : nullptr;
+}
+
+SceneObject* Runtime::Instantiate(const ObjectTemplate& t, const glm::vec3& position, const glm::quat& rotation,
+                                  Transform* parent) {
+    BeginBuild();
+    SceneObject* o = parent ? parent->Object().CreateChild(t.Name()) : CreateObject(t.Name());
+    _pendingCreation.push_back(Ref<SceneObject>(o));
+    t.Build(*o);
+    o->GetTransform().SetPositionAndRotation(position, rotation);
+    EndBuild();
+    return o->IsAlive() ? o : nullptr;
+}
+
+void Runtime::OnComponentAttached(Component& c) {
+    SceneObject& o = c.GetObject();
+    if (IsBuilding()) {
+        _pendingCreation.push_back(Ref<SceneObject>(&o));
+        return;
+    }
+    if (o.ActiveInHierarchy() && !o._dying) CreateComponent(c);
+}
+
+void Runtime::RunCreation(SceneObject& o) {
+    if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
+    for (size_t i = 0; i < o._components.size(); ++i) {
+        Component& c = *o._components[i];
+        if (!c._created && !c._dying) CreateComponent(c);
+        if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
+    }
+    for (size_t i = 0; i < o._children.size(); ++i) RunCreation(*o._children[i]);
+}
+
+void Runtime::CreateComponent(Component& c) {
+    c._created = true;
+    c._listIndex = _components.size();
+    _components.push_back(&c);
+    c.OnCreate();
+    if (c.IsAlive() && c._enabled && !c._enableCalled && c.GetObject().ActiveInHierarchy()) EnableComponent(c);
+}
+
+void Runtime::EnableComponent(Component& c) {
+    c._enableCalled = true;
+    c.OnEnable();
+    if (c.IsAlive() && !c._started && !c._startQueued) {
+        c._startQueued = true;
+        _startQueue.push_back(Ref<Component>(&c));
+    }
+}
+
+void Runtime::DisableComponent(Component& c) {
+    c._enableCalled = false;
+    c.OnDisable();
+}
+
+void Runtime::SetObjectActive(SceneObject& o, bool active) {
+    if (o._dying || o._activeSelf == active) return;
+    o._activeSelf = active;
+    RefreshHierarchyActive(o);
+}
+
+void Runtime::RefreshHierarchyActive(SceneObject& o) {
+    const bool parentActive = !o._parent || o._parent->_activeInHierarchy;
+    const bool now = o._activeSelf && parentActive;
+    if (now == o._activeInHierarchy) return;
+
+    // Flip the whole subtree first, so callbacks see a consistent hierarchy.
+    std::vector<SceneObject*> changed;
+    auto collect = [&](auto& self, SceneObject& node) -> void {
+        if (node._dying || (!node._activeSelf && &node != &o)) return;
+        node._activeInHierarchy = now;
+        changed.push_back(&node);
+        for (auto& child : node._children) self(self, *child);
+    };
+    collect(collect, o);
+
+    for (SceneObject* node : changed) {
+        if (node->_dying || node->_activeInHierarchy != now) continue;
+        for (size_t i = 0; i < node->_components.size(); ++i) {
+            Component& c = *node->_components[i];
+            if (c._dying) continue;
+            if (now) {
+                if (!c._created) CreateComponent(c);
+                else if (c._enabled && !c._enableCalled) EnableComponent(c);
+            } else {
+                if (c._enableCalled) DisableComponent(c);
+                StopRoutinesOf(c);
+            }
+            if (node->_activeInHierarchy != now) break;
+        }
+    }
+}
+
+void Runtime::Destroy(SceneObject* object) {
+    if (!object || object->_dying) return;
+    DestroyTree(*object);
+    _deadObjects.push_back(object);
+}
+
+void Runtime::DestroyTree(SceneObject& root) {
+    if (root._dying) return;
+    std::vector<SceneObject*> nodes;
+    auto collect = [&](auto& self, SceneObject& node) -> void {
+        if (node._dying) return;
+        node._dying = true;
+        nodes.push_back(&node);
+        for (auto& child : node._children) self(self, *child);
+    };
+    collect(collect, root);
+
+    for (SceneObject* node : nodes)
+        for (size_t i = 0; i < node->_components.size(); ++i) {
+            Component& c = *node->_components[i];
+            if (!c._dying && c._enableCalled) DisableComponent(c);
+        }
+    for (SceneObject* node : nodes)
+        for (size_t i = 0; i < node->_components.size(); ++i) {
+            Component& c = *node->_components[i];
+            if (c._dying) continue;
+            c._dying = true;
+            if (c._created) {
+                c.OnDestroy();
+                _components[c._listIndex] = nullptr;
+                _componentsHaveHoles = true;
+            }
+        }
+    for (SceneObject* node : nodes) {
+        for (auto& c : node->_components) {
+            StopRoutinesOf(*c);
+            c->ReleaseIdentity();
+        }
+        node->ReleaseIdentity();
+    }
+}
+
+void Runtime::Destroy(Component* component) {
+    if (!component || component->_dying) return;
+    DestroyComponentNow(*component);
+    _deadComponents.push_back(component);
+}
+
+void Runtime::DestroyComponentNow(Component& c) {
+    if (c._enableCalled) DisableComponent(c);
+    c._dying = true;
+    if (c._created) {
+        c.OnDestroy();
+        _components[c._listIndex] = nullptr;
+        _componentsHaveHoles = true;
+    }
+    StopRoutinesOf(c);
+    c.ReleaseIdentity();
+}
+
+void Runtime::DetachFromContainer(SceneObject& o, std::unique_ptr<SceneObject>& out) {
+    auto& container = o._parent ? o._parent->_children : o._scene->_roots;
+    auto it = std::find_if(container.begin(), container.end(), [&](const auto& p) { return p.get() == &o; });
+    if (it == container.end()) return;
+    out = std::move(*it);
+    container.erase(it);
+}
+
+void Runtime::SetSceneRecursive(SceneObject& o, Scene* scene) {
+    o._scene = scene;
+    for (auto& child : o._children) SetSceneRecursive(*child, scene);
+}
+
+void Runtime::DontDestroyOnLoad(SceneObject* object) {
+    if (!object || object->_dying) return;
+    SceneObject* root = object;
+    while (root->_parent) root = root->_parent;
+    if (root->_scene == _persistentScene.get()) return;
+    std::unique_ptr<SceneObject> owned;
+    DetachFromContainer(*root, owned);
+    if (!owned) return;
+    SetSceneRecursive(*root, _persistentScene.get());
+    _persistentScene->_roots.push_back(std::move(owned));
+}
+
+void Runtime::FreeDestroyed() {
+    // Components first: their objects may be freed below.
+    for (Component* c : _deadComponents) {
+        auto& list = c->_object->_components;
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+        if (it != list.end()) list.erase(it);
+    }
+    _deadComponents.clear();
+    for (SceneObject* o : _deadObjects) {
+        std::unique_ptr<SceneObject> owned;
+        DetachFromContainer(*o, owned);
+    }
+    _deadObjects.clear();
+    _retiredScenes.clear();
+
+    if (_componentsHaveHoles) {
+        std::erase(_components, nullptr);
+        for (size_t i = 0; i < _components.size(); ++i) _components[i]->_listIndex = i;
+        _componentsHaveHoles = false;
+    }
+    std::erase_if(_routines, [](RunningRoutine& r) {
+        if (!r.stopped) return false;
+        r.handle.destroy();
+        return true;
+    });
+}
+
+// Scenes -----------------------------------------------------------------------------------
+
+void Runtime::RegisterScene(const std::string& name, SceneBuilder build) {
+    if (_sceneBuilders.empty()) _firstScene = name;
+    _sceneBuilders[name] = std::move(build);
+}
+
+void Runtime::LoadScene(const std::string& name) {
+    if (!HasScene(name))
+        throw SceneLoadError("Scene '" + name + "' couldn't be loaded because it has not been registered");
+    ReplaceActiveScene(name);
+}
+
+std::shared_ptr<SceneLoad> Runtime::LoadSceneAsync(const std::string& name) {
+    if (!HasScene(name))
+        throw SceneLoadError("Scene '" + name + "' couldn't be loaded because it has not been registered");
+    auto load = std::make_shared<SceneLoad>(name);
+    _pendingLoads.push_back(load);
+    return load;
+}
+
+void Runtime::ActivatePendingScene() {
+    if (_pendingLoads.empty()) return;
+    std::shared_ptr<SceneLoad> load = _pendingLoads.front();
+    ++load->_framesLoaded;
+    load->_progress = std::min(0.9f, 0.9f * static_cast<float>(load->_framesLoaded) / static_cast<float>(_backgroundLoadFrames));
+    if (load->_framesLoaded < _backgroundLoadFrames || !load->_allowActivation) return;
+    _pendingLoads.erase(_pendingLoads.begin());
+    ReplaceActiveScene(load->_sceneName);
+    load->_progress = 1.0f;
+    load->_done = true;
+}
+
+void Runtime::ReplaceActiveScene(const std::string& name) {
+    std::unique_ptr<Scene> old = std::move(_activeScene);
+    _activeScene = std::make_unique<Scene>(*this, name);
+    if (old) {
+        for (size_t i = 0; i < old->_roots.size(); ++i) DestroyTree(*old->_roots[i]);
+        // Objects destroyed earlier in this step still point into the old scene; it is freed
+        // with them at the end of the step.
+        _retiredScenes.push_back(std::move(old));
+    }
+    BeginBuild();
+    _sceneBuilders.at(name)(*_activeScene);
+    for (auto& root : _activeScene->_roots) _pendingCreation.push_back(Ref<SceneObject>(root.get()));
+    EndBuild();
+}
+
+}  // namespace Engine

@@ -1,0 +1,128 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/EngineObject.h"
+#include "engine/Transform.h"
+
+namespace Engine {
+
+class Component;
+class Scene;
+class Runtime;
+
+/// A named node of the scene: a transform, components and children, all owned by it.
+/// Create through Runtime::CreateObject or SceneObject::CreateChild; free with Runtime::Destroy.
+class SceneObject : public EngineObject {
+public:
+    SceneObject(Runtime& runtime, std::string name);
+    ~SceneObject() override;
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    Transform& GetTransform() { return _transform; }
+    const Transform& GetTransform() const { return _transform; }
+    Runtime& GetRuntime() const { return _runtime; }
+    Scene* GetScene() const { return _scene; }
+
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+
+    /// Keeps this root object (and its subtree) alive across scene changes.
+    void MarkPersistent();
+    bool IsPersistent() const;
+
+    SceneObject* Parent() const { return _parent; }
+    size_t ChildCount() const { return _children.size(); }
+    SceneObject& Child(size_t index) const { return *_children[index]; }
+    /// Direct child by name (live ones only), or nullptr.
+    SceneObject* FindChild(const std::string& name) const;
+    SceneObject* CreateChild(std::string name);
+
+    /// Adds a component; its creation step runs at once when the object is active and
+    /// not being built from a template, otherwise when the object first becomes active.
+    template <class T, class... Args> T* AddComponent(Args&&... args);
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    size_t ComponentCount() const { return _components.size(); }
+    Component& ComponentAt(size_t index) const { return *_components[index]; }
+
+private:
+    friend class Transform;
+    friend class Runtime;
+    friend class Scene;
+
+    Component* AttachComponent(std::unique_ptr<Component> component);
+
+    Runtime& _runtime;
+    std::string _name;
+    Transform _transform;
+    Scene* _scene = nullptr;
+    SceneObject* _parent = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _dying = false;
+};
+
+}  // namespace Engine
+
+// Template bodies need Component complete.
+#include "engine/Component.h"
+
+namespace Engine {
+
+template <class T, class... Args> T* SceneObject::AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    return static_cast<T*>(AttachComponent(std::move(component)));
+}
+
+template <class T> T* SceneObject::GetComponent() const {
+    for (const auto& c : _components)
+        if (c->IsAlive())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> SceneObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : _components)
+        if (c->IsAlive())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T> T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+    if (!IsAlive() || (!includeInactive && !_activeInHierarchy)) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (const auto& child : _children)
+        if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!IsAlive() || (!includeInactive && !_activeInHierarchy)) return out;
+    out = GetComponents<T>();
+    for (const auto& child : _children) {
+        auto sub = child->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+template <class T> T* SceneObject::GetComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->_parent)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace Engine

@@ -1,0 +1,541 @@
+#include "engine/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "engine/Log.h"
+
+namespace Engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/// Runs SQL straight on a file, as a player editing their save by hand would.
+void ExecSql(const fs::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+/// Files in dir whose name starts with prefix.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    }
+    return found;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(_dir, ec);
+    }
+    fs::path Dir() const { return _dir; }
+    std::string Path(const std::string& name = "prefs.sqlite") const { return (_dir / name).string(); }
+    std::unique_ptr<PreferenceStore> Open(const std::string& name = "prefs.sqlite") const {
+        return PreferenceStore::OpenFile(Path(name));
+    }
+
+    LogCapture _log;
+
+private:
+    fs::path _dir;
+};
+
+TEST_F(PreferenceStoreTest, ValuesOfEveryTypeSurviveReopen) {
+    const std::map<std::string, int> ints = {
+        {"zero", 0}, {"minus", -1}, {"min", INT_MIN}, {"max", INT_MAX}};
+    const std::map<std::string, float> floats = {
+        {"tenth", 0.1f},           {"negativeZero", -0.0f},
+        {"largest", FLT_MAX},      {"smallestSubnormal", std::numeric_limits<float>::denorm_min()},
+        {"infinity", INFINITY},    {"minusInfinity", -INFINITY},
+        {"nan", std::numeric_limits<float>::quiet_NaN()}};
+    const std::map<std::string, std::string> strings = {
+        {"empty", ""},
+        {"utf8", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9b\xb0"},
+        {"nul", std::string("a\0b", 3)},
+        {"quotes and lines", "say \"hi\"\n\\ end"},
+        {"", "the empty key"},
+        {"long", std::string(200000, 'x')}};
+    {
+        auto store = Open();
+        ASSERT_TRUE(store->IsPersistent());
+        EXPECT_EQ(store->Path(), Path());
+        for (const auto& [key, value] : ints) store->SetInt(key, value);
+        for (const auto& [key, value] : floats) store->SetFloat(key, value);
+        for (const auto& [key, value] : strings) store->SetString(key, value);
+        // Rewriting a key with another type replaces the row rather than adding one.
+        store->SetString("switch", "first a string");
+        store->SetFloat("switch", 2.5f);
+    }
+    auto store = Open();
+    for (const auto& [key, value] : ints) EXPECT_EQ(store->GetInt(key, 12345), value) << key;
+    for (const auto& [key, value] : floats) {
+        const float read = store->GetFloat(key, 12345.0f);
+        if (std::isnan(value)) {
+            EXPECT_TRUE(std::isnan(read)) << key;
+        } else {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(value)) << key;
+        }
+    }
+    for (const auto& [key, value] : strings) EXPECT_EQ(store->GetString(key, "default"), value) << key;
+    EXPECT_EQ(store->GetFloat("switch"), 2.5f);
+    EXPECT_EQ(store->Entries().size(), ints.size() + floats.size() + strings.size() + 1);
+    EXPECT_TRUE(_log.Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, ReadOfAnotherTypeOrMissingKeyReturnsTheDefaultSilently) {
+    auto store = PreferenceStore::OpenInMemory();
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_EQ(store->Path(), "");
+    store->SetInt("int", 7);
+    store->SetFloat("float", 1.5f);
+    store->SetString("string", "12");
+    for (const char* key : {"int", "float", "string", "missing"}) {
+        SCOPED_TRACE(key);
+        if (std::string(key) != "int") EXPECT_EQ(store->GetInt(key, -3), -3);
+        if (std::string(key) != "float") EXPECT_EQ(store->GetFloat(key, -3.5f), -3.5f);
+        if (std::string(key) != "string") EXPECT_EQ(store->GetString(key, "dflt"), "dflt");
+    }
+    EXPECT_FALSE(store->HasKey("missing"));
+    EXPECT_TRUE(store->HasKey("string"));
+    EXPECT_TRUE(_log.Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, DeletesSurviveReopen) {
+    {
+        auto store = Open();
+        store->SetInt("a", 1);
+        store->SetFloat("b", 2.0f);
+        store->SetString("c", "3");
+        store->DeleteKey("b");
+        store->DeleteKey("never there");
+        EXPECT_FALSE(store->HasKey("b"));
+    }
+    {
+        auto store = Open();
+        EXPECT_EQ(store->Dump(), "a int 1\nc string \"3\"\n");
+        store->DeleteAll();
+        EXPECT_TRUE(store->Entries().empty());
+        // The store keeps working after a DeleteAll.
+        store->SetInt("after", 4);
+    }
+    auto store = Open();
+    EXPECT_EQ(store->Dump(), "after int 4\n");
+    EXPECT_TRUE(_log.Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, DumpIsSortedByteWiseWithOneLinePerKey) {
+    auto store = PreferenceStore::OpenInMemory();
+    store->SetString("name", "Ann \"the\" \\climber\\\n\t\r\x01\x7f\xc3\xa9");
+    store->SetInt("b", -42);
+    store->SetInt("B", 1);
+    store->SetFloat("speed", 0.1f);
+    store->SetFloat("big", 1e30f);
+    store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    store->SetFloat("inf", -INFINITY);
+    store->SetInt("key with space", 2);
+    store->SetInt("line\nbreak", 3);
+    store->SetInt("", 4);
+    EXPECT_EQ(store->Dump(),
+              "\"\" int 4\n"
+              "B int 1\n"
+              "b int -42\n"
+              "big float 1e+30\n"
+              "inf float -inf\n"
+              "\"key with space\" int 2\n"
+              "\"line\\nbreak\" int 3\n"
+              "name string \"Ann \\\"the\\\" \\\\climber\\\\\\n\\t\\r\\x01\\x7f\xc3\xa9\"\n"
+              "nan float nan\n"
+              "speed float 0.1\n");
+    std::vector<std::string> keys;
+    for (const auto& entry : store->Entries()) keys.push_back(entry.key);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(keys.size(), 10u);
+}
+
+TEST_F(PreferenceStoreTest, CreatesMissingFoldersAndTakesAnEmptyFileAsAFreshStore) {
+    const std::string nested = Path("a/b/prefs.sqlite");
+    PreferenceStore::OpenFile(nested)->SetInt("gold", 5);
+    EXPECT_EQ(PreferenceStore::OpenFile(nested)->GetInt("gold"), 5);
+
+    WriteFile(Path("empty.sqlite"), "");
+    {
+        auto store = Open("empty.sqlite");
+        EXPECT_TRUE(store->Entries().empty());
+        store->SetInt("gold", 6);
+    }
+    EXPECT_EQ(Open("empty.sqlite")->GetInt("gold"), 6);
+    EXPECT_TRUE(FilesStartingWith(Dir(), "empty.sqlite.corrupt").empty());
+    EXPECT_TRUE(_log.Lines().empty());
+}
+
+/// A valid store with enough rows to span many pages.
+void WriteBigStore(const std::string& path) {
+    auto store = PreferenceStore::OpenFile(path);
+    for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(300, char('a' + i % 26)));
+}
+
+TEST_F(PreferenceStoreTest, UnreadableFileIsSetAsideAndAFreshStoreTakesOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+    };
+    std::string garbage;
+    for (int i = 0; i < 5000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
+    const Case cases[] = {
+        {"garbage bytes",
+         [&](const std::string& path) {
+             WriteFile(path, garbage);
+             // A journal left beside it must go along, or it could be replayed into the fresh store.
+             WriteFile(path + "-wal", "stale journal");
+         }},
+        {"database header then garbage",
+         [&](const std::string& path) { WriteFile(path, std::string("SQLite format 3\0", 16) + garbage); }},
+        {"another program's database",
+         [](const std::string& path) { ExecSql(path, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
+        {"prefs table without a unique key",
+         [](const std::string& path) { ExecSql(path, "CREATE TABLE prefs(key TEXT, type INTEGER, value)"); }},
+        {"damaged pages",
+         [](const std::string& path) {
+             WriteBigStore(path);
+             std::string bytes = ReadFile(path);
+             ASSERT_GT(bytes.size(), 8u * 4096);
+             bytes.replace(3 * 4096, 2000, std::string(2000, '\x5a'));
+             WriteFile(path, bytes);
+         }},
+        {"cut short",
+         [](const std::string& path) {
+             WriteBigStore(path);
+             fs::resize_file(path, fs::file_size(path) / 2);
+         }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = Dir() / std::to_string(index++);
+        fs::create_directories(dir);
+        const std::string path = (dir / "prefs.sqlite").string();
+        c.make(path);
+        const std::string original = ReadFile(path);
+        const std::string originalWal = fs::exists(path + "-wal") ? ReadFile(path + "-wal") : "";
+        _log.Clear();
+
+        const auto before = std::chrono::system_clock::now();
+        auto store = PreferenceStore::OpenFile(path);
+        ASSERT_TRUE(store->IsPersistent());
+        EXPECT_TRUE(store->Entries().empty());
+
+        std::vector<fs::path> aside;
+        for (const auto& p : FilesStartingWith(dir, "prefs.sqlite.corrupt-")) {
+            const std::string name = p.filename().string();
+            if (!name.ends_with("-wal") && !name.ends_with("-shm")) aside.push_back(p);
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        const fs::path& asidePath = aside[0];
+        // The name carries the unix time of the move.
+        const std::string suffix = asidePath.string().substr(path.size() + std::string(".corrupt-").size());
+        const long long seconds = std::stoll(suffix);
+        EXPECT_EQ(std::to_string(seconds), suffix);
+        EXPECT_GE(seconds, std::chrono::duration_cast<std::chrono::seconds>(before.time_since_epoch()).count() - 1);
+        EXPECT_EQ(ReadFile(asidePath), original) << "the set-aside file must be left as it was";
+        if (!originalWal.empty()) EXPECT_EQ(ReadFile(asidePath.string() + "-wal"), originalWal);
+
+        ASSERT_EQ(_log.Lines().size(), 1u);
+        const LogLine& line = _log.Lines()[0];
+        EXPECT_EQ(line.level, LogLevel::Error);
+        EXPECT_NE(line.text.find(path + " "), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find(asidePath.string()), std::string::npos) << line.text;
+
+        store->SetInt("gold", 7);
+        store.reset();
+        _log.Clear();
+        EXPECT_EQ(PreferenceStore::OpenFile(path)->GetInt("gold"), 7);
+        EXPECT_TRUE(_log.Lines().empty());
+    }
+}
+
+TEST_F(PreferenceStoreTest, PathThatCannotHoldAFilePlaysOnInMemory) {
+    WriteFile(Path("blocker"), "a file where a folder should be");
+    auto store = PreferenceStore::OpenFile(Path("blocker/prefs.sqlite"));
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_EQ(store->Path(), "");
+    ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(_log.ContainsFragment(Path("blocker/prefs.sqlite")));
+    store->SetInt("gold", 3);
+    EXPECT_EQ(store->GetInt("gold"), 3);
+    EXPECT_EQ(ReadFile(Path("blocker")), "a file where a folder should be");
+}
+
+TEST_F(PreferenceStoreTest, HandEditedValuesThatDoNotFitTheirTypeReadAsTheDefaultWithOneWarning) {
+    struct Case {
+        const char* key;
+        const char* sqlValue;
+        PrefType type;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"past32Bits", "1099511627776", PrefType::Int, false},
+        {"below32Bits", "-2147483649", PrefType::Int, false},
+        {"textInInt", "'abc'", PrefType::Int, false},
+        {"realInInt", "2.0", PrefType::Int, false},
+        {"pastFloat", "1e300", PrefType::Float, false},
+        {"textInFloat", "'1.5'", PrefType::Float, false},
+        {"numberInString", "5", PrefType::String, false},
+        {"edgeOf32Bits", "-2147483648", PrefType::Int, true},
+        {"doubleInFloat", "0.1", PrefType::Float, true},
+        {"intInFloat", "3", PrefType::Float, true},
+    };
+    Open()->SetInt("placeholder", 0);
+    std::string sql = "DELETE FROM prefs;";
+    for (const Case& c : cases) {
+        sql += "INSERT INTO prefs VALUES('" + std::string(c.key) + "', " +
+               std::to_string(static_cast<int>(c.type)) + ", " + c.sqlValue + ");";
+    }
+    // A type number from some future version cannot be read at all.
+    sql += "PRAGMA ignore_check_constraints = 1; INSERT INTO prefs VALUES('fromTheFuture', 7, 1);";
+    ExecSql(Path(), sql.c_str());
+
+    auto store = Open();
+    EXPECT_FALSE(store->HasKey("fromTheFuture"));
+    EXPECT_TRUE(_log.ContainsFragment("fromTheFuture"));
+    _log.Clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(store->HasKey(c.key));
+        for (int read = 0; read < 2; ++read) {
+            switch (c.type) {
+                case PrefType::Int:
+                    EXPECT_EQ(store->GetInt(c.key, 99) == 99, !c.fits);
+                    break;
+                case PrefType::Float:
+                    EXPECT_EQ(store->GetFloat(c.key, 99.0f) == 99.0f, !c.fits);
+                    break;
+                case PrefType::String:
+                    EXPECT_EQ(store->GetString(c.key, "dflt") == "dflt", !c.fits);
+                    break;
+            }
+        }
+        EXPECT_EQ(_log.Count(LogLevel::Warning), c.fits ? 0u : 1u);
+        EXPECT_EQ(_log.ContainsFragment(std::string("\"") + c.key + "\""), !c.fits);
+        _log.Clear();
+    }
+    EXPECT_EQ(store->GetInt("edgeOf32Bits"), INT_MIN);
+    EXPECT_EQ(store->GetFloat("doubleInFloat"), 0.1f);
+    EXPECT_EQ(store->GetFloat("intInFloat"), 3.0f);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(PreferenceStoreTest, WriteToAFullDiskIsLoggedAndKeptInMemory) {
+    auto store = Open();
+    store->SetInt("gold", 1);
+    // A file size limit makes the big write fail the way a full disk does.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string big(2 * 1024 * 1024, 'm');
+    store->SetString("map", big);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previousHandler);
+
+    ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(_log.ContainsFragment("\"map\""));
+    EXPECT_TRUE(_log.ContainsFragment("full")) << _log.Lines()[0].text;
+    EXPECT_EQ(store->GetString("map"), big);
+
+    _log.Clear();
+    store->SetInt("gold", 2);
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetInt("gold"), 2);
+    EXPECT_TRUE(_log.Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, WriteAfterTheFileWasRemovedIsLoggedAndKeptInMemory) {
+    auto store = Open();
+    store->SetInt("gold", 1);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(Path() + suffix);
+    store->SetInt("gold", 2);
+    ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(_log.ContainsFragment("\"gold\""));
+    EXPECT_TRUE(_log.ContainsFragment("removed"));
+    EXPECT_EQ(store->GetInt("gold"), 2);
+}
+
+TEST_F(PreferenceStoreTest, DefaultPathFollowsXdgDataHome) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    Saved saved[] = {{"XDG_DATA_HOME", {}}, {"HOME", {}}};
+    for (Saved& s : saved) {
+        if (const char* v = getenv(s.name)) s.value = v;
+    }
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data", "/home/ann", "/data/ropeteam/prefs.sqlite"},
+        {"/data/", "/home/ann", "/data/ropeteam/prefs.sqlite"},
+        {nullptr, "/home/ann", "/home/ann/.local/share/ropeteam/prefs.sqlite"},
+        {"", "/home/ann", "/home/ann/.local/share/ropeteam/prefs.sqlite"},
+        {"relative/data", "/home/ann", "/home/ann/.local/share/ropeteam/prefs.sqlite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        if (c.xdg) {
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(PreferenceStore::DefaultPath(), c.expected);
+    }
+    for (const Saved& s : saved) {
+        if (s.value) {
+            setenv(s.name, s.value->c_str(), 1);
+        } else {
+            unsetenv(s.name);
+        }
+    }
+}
+
+// The kill test: a child process writes as fast as it can and reports each write after Set
+// returned; the parent kills it at random moments and checks that no reported write was lost.
+constexpr int kKillKeys = 48;
+
+std::string KillKey(std::uint32_t write) { return "k" + std::to_string(write % kKillKeys); }
+
+/// Write number n: ints and strings of varying length (some span several pages) on rotating keys.
+void KillWrite(PreferenceStore& store, std::uint32_t n) {
+    if (n % 2 == 0) {
+        store.SetInt(KillKey(n), static_cast<int>(n));
+    } else {
+        store.SetString(KillKey(n), "v" + std::to_string(n) + std::string(n % 5000, 'x'));
+    }
+}
+
+bool HoldsWrite(const PreferenceStore& store, std::uint32_t n) {
+    if (n % 2 == 0) return store.HasKey(KillKey(n)) && store.GetInt(KillKey(n), -1) == static_cast<int>(n);
+    return store.GetString(KillKey(n)) == "v" + std::to_string(n) + std::string(n % 5000, 'x');
+}
+
+TEST_F(PreferenceStoreTest, KilledWriterLosesNoCompletedWriteAndTheFileReopens) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMs(1, 40);
+
+    std::map<std::string, std::uint32_t> lastReported;  // per key
+    std::vector<std::uint32_t> inFlight;                 // per round: the write that may or may not have landed
+    size_t reportedTotal = 0;
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::uint32_t first = static_cast<std::uint32_t>(round) * 1000000u;
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            auto store = PreferenceStore::OpenFile(Path());
+            for (std::uint32_t n = first;; ++n) {
+                KillWrite(*store, n);
+                // A failed report means the parent is gone: stop.
+                if (write(fds[1], &n, sizeof n) != sizeof n) _exit(1);
+            }
+        }
+        close(fds[1]);
+        std::vector<std::uint32_t> reports;
+        std::uint32_t n = 0;
+        // Every other round waits for a first write, so some kills land mid-write rather than
+        // all of them during the open.
+        if (round % 2 == 1) {
+            ASSERT_EQ(read(fds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+            reports.push_back(n);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped on its own";
+        while (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) reports.push_back(n);
+        close(fds[0]);
+
+        for (size_t i = 0; i < reports.size(); ++i) ASSERT_EQ(reports[i], first + i);
+        for (std::uint32_t r : reports) lastReported[KillKey(r)] = r;
+        inFlight.push_back(first + static_cast<std::uint32_t>(reports.size()));
+        reportedTotal += reports.size();
+    }
+    ASSERT_GT(reportedTotal, 0u);
+
+    auto store = Open();
+    ASSERT_TRUE(store->IsPersistent());
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+    EXPECT_TRUE(FilesStartingWith(Dir(), "prefs.sqlite.corrupt").empty());
+    for (int k = 0; k < kKillKeys; ++k) {
+        const std::string key = "k" + std::to_string(k);
+        SCOPED_TRACE(key);
+        // The last reported write to the key, or a later one that finished just before its kill.
+        const auto reported = lastReported.find(key);
+        bool ok = reported == lastReported.end() ? !store->HasKey(key) : HoldsWrite(*store, reported->second);
+        for (std::uint32_t w : inFlight) {
+            if (KillKey(w) == key && (reported == lastReported.end() || w > reported->second)) {
+                ok = ok || HoldsWrite(*store, w);
+            }
+        }
+        EXPECT_TRUE(ok) << store->Dump().substr(0, 2000);
+    }
+}
+
+}  // namespace
+}  // namespace Engine
