@@ -20,9 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// No CHECK on type: quick_check enforces it, so one hand-edited row would condemn the whole file;
+// the loader skips unknown types instead.
 constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL,"
-    " type INTEGER NOT NULL CHECK (type IN (0, 1, 2)), value) WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
 
 const char* TypeName(PrefType type) {
     switch (type) {
@@ -33,7 +34,7 @@ const char* TypeName(PrefType type) {
     return "?";
 }
 
-/// text in double quotes, with quotes, backslashes and control bytes escaped.
+/// Text in double quotes, with quotes, backslashes and control bytes escaped.
 std::string Quote(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
@@ -199,12 +200,16 @@ int PreferenceStore::Attach(const std::string& path, std::string& why) {
     if (rc != SQLITE_OK) return _db ? failWithSqlite(rc) : fail(rc, sqlite3_errstr(rc));
     sqlite3* db = _db.get();
     sqlite3_extended_result_codes(db, 1);
+    // Closing checkpoints the journal into the file and deletes it; a file we are about to set
+    // aside must keep both as they are. Turned back on once the file has proved good.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Only another process holding the file makes SQLite wait; give it a moment before giving up.
     sqlite3_busy_timeout(db, 1000);
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
-    // Everything up to the schema check only reads, so a file that turns out not to be ours is set
-    // aside exactly as it was. The first statement reads the header: a non-database fails here.
+    // Everything up to the switch to WAL only reads (or creates the table in an empty file), so a
+    // file that turns out not to be ours is set aside exactly as it was. The first statement reads
+    // the header: a non-database fails here.
     std::string text;
     // Saves are small, so a full structural check on every open is cheap and catches damaged pages
     // before a write lands on them.
@@ -213,23 +218,12 @@ int PreferenceStore::Attach(const std::string& path, std::string& why) {
     if ((rc = QueryText(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", text)) != SQLITE_OK) {
         return failWithSqlite(rc);
     }
-    const bool fresh = text == "0";
-    if (fresh) {
+    if (text == "0") {
         if ((rc = QueryText(db, "SELECT count(*) FROM sqlite_master", text)) != SQLITE_OK) return failWithSqlite(rc);
         // Never add our table to some other program's database.
         if (text != "0") return fail(SQLITE_NOTADB, "a database without a prefs table");
-    }
-
-    if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", text)) != SQLITE_OK) return failWithSqlite(rc);
-    if (text != "wal") Log::Warning(fmt::format("preferences: {} runs in journal mode {}, not wal", path, text));
-    // In WAL mode, NORMAL keeps every committed write through a process kill and never corrupts the
-    // file; FULL would add an fsync per write, which only guards against power loss.
-    if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-        return failWithSqlite(rc);
-    }
-    // IF NOT EXISTS: another instance may be creating the same fresh file right now.
-    if (fresh && (rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) {
-        return failWithSqlite(rc);
+        // IF NOT EXISTS: another instance may be creating the same fresh file right now.
+        if ((rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return failWithSqlite(rc);
     }
 
     auto prepare = [&](const char* sql, Statement& statement) {
@@ -260,23 +254,27 @@ int PreferenceStore::Attach(const std::string& path, std::string& why) {
             Log::Warning(fmt::format("preferences: ignoring key {} of unknown type {}", Quote(key), type));
             continue;
         }
-        Value value{static_cast<PrefType>(type)};
+        Value value;
+        value.type = static_cast<PrefType>(type);
         const int storage = sqlite3_column_type(s, 2);
-        value.intValue = sqlite3_column_int64(s, 2);
-        value.floatValue = sqlite3_column_double(s, 2);
-        const auto* textBytes = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-        value.stringValue.assign(textBytes ? textBytes : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
         switch (value.type) {
             case PrefType::Int:
+                value.intValue = sqlite3_column_int64(s, 2);
                 value.readable = storage == SQLITE_INTEGER && value.intValue >= INT_MIN && value.intValue <= INT_MAX;
                 break;
             case PrefType::Float:
                 // SQLite stores a NaN as NULL.
-                if (storage == SQLITE_NULL) value.floatValue = std::numeric_limits<double>::quiet_NaN();
+                value.floatValue = storage == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                          : sqlite3_column_double(s, 2);
                 value.readable = (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER || storage == SQLITE_NULL) &&
                                  FitsFloat(value.floatValue);
                 break;
-            case PrefType::String: value.readable = storage == SQLITE_TEXT; break;
+            case PrefType::String: {
+                const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+                value.stringValue.assign(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+                value.readable = storage == SQLITE_TEXT;
+                break;
+            }
         }
         _values.insert_or_assign(std::move(key), std::move(value));
     }
@@ -284,6 +282,16 @@ int PreferenceStore::Attach(const std::string& path, std::string& why) {
         select.reset();
         return failWithSqlite(rc);
     }
+    select.reset();
+
+    if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", text)) != SQLITE_OK) return failWithSqlite(rc);
+    if (text != "wal") Log::Warning(fmt::format("preferences: {} runs in journal mode {}, not wal", path, text));
+    // In WAL mode, NORMAL keeps every committed write through a process kill and never corrupts the
+    // file; FULL would add an fsync per write, which only guards against power loss.
+    if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return failWithSqlite(rc);
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     _path = path;
     return SQLITE_OK;
 }
@@ -329,19 +337,22 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 }
 
 void PreferenceStore::SetInt(const std::string& key, int value) {
-    Value stored{PrefType::Int};
+    Value stored;
+    stored.type = PrefType::Int;
     stored.intValue = value;
     Set(key, std::move(stored));
 }
 
 void PreferenceStore::SetFloat(const std::string& key, float value) {
-    Value stored{PrefType::Float};
+    Value stored;
+    stored.type = PrefType::Float;
     stored.floatValue = value;
     Set(key, std::move(stored));
 }
 
 void PreferenceStore::SetString(const std::string& key, const std::string& value) {
-    Value stored{PrefType::String};
+    Value stored;
+    stored.type = PrefType::String;
     stored.stringValue = value;
     Set(key, std::move(stored));
 }

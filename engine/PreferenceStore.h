@@ -79,7 +79,7 @@ public:
 
 private:
     struct Value {
-        PrefType type;
+        PrefType type = PrefType::Int;
         std::int64_t intValue = 0;
         double floatValue = 0.0;
         std::string stringValue;

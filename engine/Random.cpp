@@ -5,7 +5,8 @@
 namespace Engine {
 namespace {
 // xoshiro128** state: small, fast and identical everywhere (std distributions are not).
-std::uint32_t g_state[4];
+// Any non-zero state works until the runtime seeds it.
+std::uint32_t g_state[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x85A308D3u};
 std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 }  // namespace
 
@@ -22,8 +23,6 @@ void Random::InitState(std::uint32_t seed) {
 }
 
 std::uint32_t Random::Next() {
-    static bool seeded = (InitState(0), true);
-    (void)seeded;
     const std::uint32_t result = Rotl(g_state[1] * 5, 7) * 9;
     const std::uint32_t t = g_state[1] << 9;
     g_state[2] ^= g_state[0];

@@ -137,9 +137,16 @@ TEST_F(PreferenceStoreTest, ReadOfAnotherTypeOrMissingKeyReturnsTheDefaultSilent
     store->SetString("string", "12");
     for (const char* key : {"int", "float", "string", "missing"}) {
         SCOPED_TRACE(key);
-        if (std::string(key) != "int") EXPECT_EQ(store->GetInt(key, -3), -3);
-        if (std::string(key) != "float") EXPECT_EQ(store->GetFloat(key, -3.5f), -3.5f);
-        if (std::string(key) != "string") EXPECT_EQ(store->GetString(key, "dflt"), "dflt");
+        const std::string k = key;
+        if (k != "int") {
+            EXPECT_EQ(store->GetInt(key, -3), -3);
+        }
+        if (k != "float") {
+            EXPECT_EQ(store->GetFloat(key, -3.5f), -3.5f);
+        }
+        if (k != "string") {
+            EXPECT_EQ(store->GetString(key, "dflt"), "dflt");
+        }
     }
     EXPECT_FALSE(store->HasKey("missing"));
     EXPECT_TRUE(store->HasKey("string"));
@@ -248,6 +255,26 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsSetAsideAndAFreshStoreTakesOver) {
              bytes.replace(3 * 4096, 2000, std::string(2000, '\x5a'));
              WriteFile(path, bytes);
          }},
+        {"damaged pages under a live journal",
+         [](const std::string& path) {
+             // A session that ended without a checkpoint: the newest rows are only in the journal.
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+             sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                              "type INTEGER NOT NULL, value) WITHOUT ROWID", nullptr, nullptr, nullptr);
+             for (int i = 0; i < 300; ++i) {
+                 const std::string sql = "INSERT INTO prefs VALUES('key" + std::to_string(i) + "', 2, '" +
+                                         std::string(300, 'a') + "')";
+                 sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+                 if (i == 200) sqlite3_wal_checkpoint(db, nullptr);
+             }
+             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+             sqlite3_close(db);
+             ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+             std::string bytes = ReadFile(path);
+             bytes.replace(3 * 4096, 2000, std::string(2000, '\x5a'));
+             WriteFile(path, bytes);
+         }},
         {"cut short",
          [](const std::string& path) {
              WriteBigStore(path);
@@ -282,8 +309,10 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsSetAsideAndAFreshStoreTakesOver) {
         const long long seconds = std::stoll(suffix);
         EXPECT_EQ(std::to_string(seconds), suffix);
         EXPECT_GE(seconds, std::chrono::duration_cast<std::chrono::seconds>(before.time_since_epoch()).count() - 1);
-        EXPECT_EQ(ReadFile(asidePath), original) << "the set-aside file must be left as it was";
-        if (!originalWal.empty()) EXPECT_EQ(ReadFile(asidePath.string() + "-wal"), originalWal);
+        EXPECT_TRUE(ReadFile(asidePath) == original) << "the set-aside file must be left as it was";
+        if (!originalWal.empty()) {
+            EXPECT_TRUE(ReadFile(asidePath.string() + "-wal") == originalWal) << "its journal goes along as it was";
+        }
 
         ASSERT_EQ(_log.Lines().size(), 1u);
         const LogLine& line = _log.Lines()[0];
@@ -387,7 +416,7 @@ TEST_F(PreferenceStoreTest, WriteToAFullDiskIsLoggedAndKeptInMemory) {
 
     ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
     EXPECT_TRUE(_log.ContainsFragment("\"map\""));
-    EXPECT_TRUE(_log.ContainsFragment("full")) << _log.Lines()[0].text;
+    EXPECT_TRUE(_log.ContainsFragment(Path()));
     EXPECT_EQ(store->GetString("map"), big);
 
     _log.Clear();

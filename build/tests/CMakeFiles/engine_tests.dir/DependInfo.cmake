@@ -8,7 +8,12 @@ set(CMAKE_DEPENDS_LANGUAGES
 
 # The set of dependency files which are needed:
 set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/tests/engine/EventTest.cpp" "tests/CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o" "gcc" "tests/CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o.d"
+  "/work/main/tests/engine/LifecycleTest.cpp" "tests/CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o" "gcc" "tests/CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o.d"
   "/work/main/tests/engine/PreferenceStoreTest.cpp" "tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o" "gcc" "tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o.d"
+  "/work/main/tests/engine/ResourcesTest.cpp" "tests/CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o" "gcc" "tests/CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o.d"
+  "/work/main/tests/engine/RoutineTest.cpp" "tests/CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o" "gcc" "tests/CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o.d"
+  "/work/main/tests/engine/SceneLoadTest.cpp" "tests/CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o" "gcc" "tests/CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o.d"
   )
 
 # Targets to which this target links.

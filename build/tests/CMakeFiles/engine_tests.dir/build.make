@@ -69,10 +69,38 @@ include tests/CMakeFiles/engine_tests.dir/progress.make
 # Include the compile flags for this target's objects.
 include tests/CMakeFiles/engine_tests.dir/flags.make
 
+tests/CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o: tests/CMakeFiles/engine_tests.dir/flags.make
+tests/CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o: /work/main/tests/engine/EventTest.cpp
+tests/CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o: tests/CMakeFiles/engine_tests.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_1) "Building CXX object tests/CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o"
+	cd /work/main/build/tests && /usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o -MF CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o.d -o CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o -c /work/main/tests/engine/EventTest.cpp
+
+tests/CMakeFiles/engine_tests.dir/engine/EventTest.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/engine_tests.dir/engine/EventTest.cpp.i"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/engine/EventTest.cpp > CMakeFiles/engine_tests.dir/engine/EventTest.cpp.i
+
+tests/CMakeFiles/engine_tests.dir/engine/EventTest.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/engine_tests.dir/engine/EventTest.cpp.s"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/engine/EventTest.cpp -o CMakeFiles/engine_tests.dir/engine/EventTest.cpp.s
+
+tests/CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o: tests/CMakeFiles/engine_tests.dir/flags.make
+tests/CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o: /work/main/tests/engine/LifecycleTest.cpp
+tests/CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o: tests/CMakeFiles/engine_tests.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Building CXX object tests/CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o"
+	cd /work/main/build/tests && /usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o -MF CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o.d -o CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o -c /work/main/tests/engine/LifecycleTest.cpp
+
+tests/CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.i"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/engine/LifecycleTest.cpp > CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.i
+
+tests/CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.s"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/engine/LifecycleTest.cpp -o CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.s
+
 tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o: tests/CMakeFiles/engine_tests.dir/flags.make
 tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o: /work/main/tests/engine/PreferenceStoreTest.cpp
 tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o: tests/CMakeFiles/engine_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_1) "Building CXX object tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Building CXX object tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o"
 	cd /work/main/build/tests && /usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o -MF CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o.d -o CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o -c /work/main/tests/engine/PreferenceStoreTest.cpp
 
 tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.i: cmake_force
@@ -83,14 +111,66 @@ tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.s"
 	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/engine/PreferenceStoreTest.cpp -o CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.s
 
+tests/CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o: tests/CMakeFiles/engine_tests.dir/flags.make
+tests/CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o: /work/main/tests/engine/ResourcesTest.cpp
+tests/CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o: tests/CMakeFiles/engine_tests.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_4) "Building CXX object tests/CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o"
+	cd /work/main/build/tests && /usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o -MF CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o.d -o CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o -c /work/main/tests/engine/ResourcesTest.cpp
+
+tests/CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.i"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/engine/ResourcesTest.cpp > CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.i
+
+tests/CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.s"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/engine/ResourcesTest.cpp -o CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.s
+
+tests/CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o: tests/CMakeFiles/engine_tests.dir/flags.make
+tests/CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o: /work/main/tests/engine/RoutineTest.cpp
+tests/CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o: tests/CMakeFiles/engine_tests.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_5) "Building CXX object tests/CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o"
+	cd /work/main/build/tests && /usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o -MF CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o.d -o CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o -c /work/main/tests/engine/RoutineTest.cpp
+
+tests/CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.i"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/engine/RoutineTest.cpp > CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.i
+
+tests/CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.s"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/engine/RoutineTest.cpp -o CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.s
+
+tests/CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o: tests/CMakeFiles/engine_tests.dir/flags.make
+tests/CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o: /work/main/tests/engine/SceneLoadTest.cpp
+tests/CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o: tests/CMakeFiles/engine_tests.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_6) "Building CXX object tests/CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o"
+	cd /work/main/build/tests && /usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o -MF CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o.d -o CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o -c /work/main/tests/engine/SceneLoadTest.cpp
+
+tests/CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.i"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/engine/SceneLoadTest.cpp > CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.i
+
+tests/CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.s"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/engine/SceneLoadTest.cpp -o CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.s
+
 # Object files for target engine_tests
 engine_tests_OBJECTS = \
-"CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o"
+"CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o" \
+"CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o" \
+"CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o" \
+"CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o" \
+"CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o" \
+"CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o"
 
 # External object files for target engine_tests
 engine_tests_EXTERNAL_OBJECTS =
 
+tests/engine_tests: tests/CMakeFiles/engine_tests.dir/engine/EventTest.cpp.o
+tests/engine_tests: tests/CMakeFiles/engine_tests.dir/engine/LifecycleTest.cpp.o
 tests/engine_tests: tests/CMakeFiles/engine_tests.dir/engine/PreferenceStoreTest.cpp.o
+tests/engine_tests: tests/CMakeFiles/engine_tests.dir/engine/ResourcesTest.cpp.o
+tests/engine_tests: tests/CMakeFiles/engine_tests.dir/engine/RoutineTest.cpp.o
+tests/engine_tests: tests/CMakeFiles/engine_tests.dir/engine/SceneLoadTest.cpp.o
 tests/engine_tests: tests/CMakeFiles/engine_tests.dir/build.make
 tests/engine_tests: tests/libtest_support.a
 tests/engine_tests: libengine.a
@@ -108,7 +188,7 @@ tests/engine_tests: /usr/lib/x86_64-linux-gnu/libOpenGL.so
 tests/engine_tests: /usr/lib/x86_64-linux-gnu/libgmock.a
 tests/engine_tests: /usr/lib/x86_64-linux-gnu/libgtest.a
 tests/engine_tests: tests/CMakeFiles/engine_tests.dir/link.txt
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Linking CXX executable engine_tests"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_7) "Linking CXX executable engine_tests"
 	cd /work/main/build/tests && $(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/engine_tests.dir/link.txt --verbose=$(VERBOSE)
 	cd /work/main/build/tests && /usr/bin/cmake -D TEST_TARGET=engine_tests -D TEST_EXECUTABLE=/work/main/build/tests/engine_tests -D TEST_EXECUTOR= -D TEST_WORKING_DIR=/work/main/build/tests -D TEST_EXTRA_ARGS= -D "TEST_PROPERTIES=ENVIRONMENT;ROPETEAM_ASSET_DIR=/work/main/assets" -D TEST_PREFIX= -D TEST_SUFFIX= -D TEST_FILTER= -D NO_PRETTY_TYPES=FALSE -D NO_PRETTY_VALUES=FALSE -D TEST_LIST=engine_tests_TESTS -D CTEST_FILE=/work/main/build/tests/engine_tests[1]_tests.cmake -D TEST_DISCOVERY_TIMEOUT=60 -D TEST_XML_OUTPUT_DIR= -P /usr/share/cmake-3.25/Modules/GoogleTestAddTests.cmake
 

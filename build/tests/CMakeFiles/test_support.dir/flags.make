@@ -4,7 +4,7 @@
 # compile CXX with /usr/bin/c++
 CXX_DEFINES = -DFMT_SHARED -DGLM_FORCE_DEPTH_ZERO_TO_ONE=0
 
-CXX_INCLUDES = -I/work/main/tests -I/work/main -isystem /usr/include/bullet -isystem /usr/include/stb -isystem /usr/include/AL -isystem /usr/include/SDL2
+CXX_INCLUDES = -I/work/main/tests/support -I/work/main -isystem /usr/include/bullet -isystem /usr/include/stb -isystem /usr/include/AL -isystem /usr/include/SDL2
 
 CXX_FLAGS = -O2 -g -DNDEBUG -Wall -Wextra -DGTEST_HAS_PTHREAD=1 -std=c++20
 
