@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <chrono>
@@ -214,7 +215,11 @@ int PreferenceStore::Attach(const std::string& path, std::string& why) {
     // Saves are small, so a full structural check on every open is cheap and catches damaged pages
     // before a write lands on them.
     if ((rc = QueryText(db, "PRAGMA quick_check", text)) != SQLITE_OK) return failWithSqlite(rc);
-    if (text != "ok") return fail(SQLITE_CORRUPT, "damaged database: " + text);
+    if (text != "ok") {
+        // The report spans several lines; a log line must stay one.
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return fail(SQLITE_CORRUPT, "damaged database: " + text);
+    }
     if ((rc = QueryText(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", text)) != SQLITE_OK) {
         return failWithSqlite(rc);
     }

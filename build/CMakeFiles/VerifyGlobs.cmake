@@ -39,6 +39,8 @@ endif()
 # APP_SRC at CMakeLists.txt:79 (file)
 file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/main/app/*.cpp")
 set(OLD_GLOB
+  "/work/main/app/CommandLine.cpp"
+  "/work/main/app/Scenes.cpp"
   "/work/main/app/main.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
@@ -71,6 +73,7 @@ set(OLD_GLOB
   "/work/main/engine/SceneObject.cpp"
   "/work/main/engine/StaticReset.cpp"
   "/work/main/engine/Transform.cpp"
+  "/work/main/engine/platform/DesktopPlatform.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")

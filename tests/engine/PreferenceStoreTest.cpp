@@ -317,6 +317,7 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsSetAsideAndAFreshStoreTakesOver) {
         ASSERT_EQ(_log.Lines().size(), 1u);
         const LogLine& line = _log.Lines()[0];
         EXPECT_EQ(line.level, LogLevel::Error);
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
         EXPECT_NE(line.text.find(path + " "), std::string::npos) << line.text;
         EXPECT_NE(line.text.find(asidePath.string()), std::string::npos) << line.text;
 
@@ -326,6 +327,17 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsSetAsideAndAFreshStoreTakesOver) {
         EXPECT_EQ(PreferenceStore::OpenFile(path)->GetInt("gold"), 7);
         EXPECT_TRUE(_log.Lines().empty());
     }
+}
+
+TEST_F(PreferenceStoreTest, SecondSetAsideKeepsTheFirst) {
+    WriteFile(Path(), "first garbage");
+    Open();
+    WriteFile(Path(), "second garbage");
+    Open();
+    std::set<std::string> contents;
+    for (const auto& p : FilesStartingWith(Dir(), "prefs.sqlite.corrupt-")) contents.insert(ReadFile(p));
+    EXPECT_EQ(contents, (std::set<std::string>{"first garbage", "second garbage"}));
+    EXPECT_EQ(_log.Count(LogLevel::Error), 2u);
 }
 
 TEST_F(PreferenceStoreTest, PathThatCannotHoldAFilePlaysOnInMemory) {

@@ -8,6 +8,8 @@ set(CMAKE_DEPENDS_LANGUAGES
 
 # The set of dependency files which are needed:
 set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/app/CommandLine.cpp" "CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o" "gcc" "CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o.d"
+  "/work/main/app/Scenes.cpp" "CMakeFiles/ropeteam.dir/app/Scenes.cpp.o" "gcc" "CMakeFiles/ropeteam.dir/app/Scenes.cpp.o.d"
   "/work/main/app/main.cpp" "CMakeFiles/ropeteam.dir/app/main.cpp.o" "gcc" "CMakeFiles/ropeteam.dir/app/main.cpp.o.d"
   )
 

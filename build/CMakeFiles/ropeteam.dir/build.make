@@ -69,10 +69,38 @@ include CMakeFiles/ropeteam.dir/progress.make
 # Include the compile flags for this target's objects.
 include CMakeFiles/ropeteam.dir/flags.make
 
+CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o: CMakeFiles/ropeteam.dir/flags.make
+CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o: /work/main/app/CommandLine.cpp
+CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o: CMakeFiles/ropeteam.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_1) "Building CXX object CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o"
+	/usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o -MF CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o.d -o CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o -c /work/main/app/CommandLine.cpp
+
+CMakeFiles/ropeteam.dir/app/CommandLine.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/ropeteam.dir/app/CommandLine.cpp.i"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/app/CommandLine.cpp > CMakeFiles/ropeteam.dir/app/CommandLine.cpp.i
+
+CMakeFiles/ropeteam.dir/app/CommandLine.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/ropeteam.dir/app/CommandLine.cpp.s"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/app/CommandLine.cpp -o CMakeFiles/ropeteam.dir/app/CommandLine.cpp.s
+
+CMakeFiles/ropeteam.dir/app/Scenes.cpp.o: CMakeFiles/ropeteam.dir/flags.make
+CMakeFiles/ropeteam.dir/app/Scenes.cpp.o: /work/main/app/Scenes.cpp
+CMakeFiles/ropeteam.dir/app/Scenes.cpp.o: CMakeFiles/ropeteam.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Building CXX object CMakeFiles/ropeteam.dir/app/Scenes.cpp.o"
+	/usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/ropeteam.dir/app/Scenes.cpp.o -MF CMakeFiles/ropeteam.dir/app/Scenes.cpp.o.d -o CMakeFiles/ropeteam.dir/app/Scenes.cpp.o -c /work/main/app/Scenes.cpp
+
+CMakeFiles/ropeteam.dir/app/Scenes.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/ropeteam.dir/app/Scenes.cpp.i"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/app/Scenes.cpp > CMakeFiles/ropeteam.dir/app/Scenes.cpp.i
+
+CMakeFiles/ropeteam.dir/app/Scenes.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/ropeteam.dir/app/Scenes.cpp.s"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/app/Scenes.cpp -o CMakeFiles/ropeteam.dir/app/Scenes.cpp.s
+
 CMakeFiles/ropeteam.dir/app/main.cpp.o: CMakeFiles/ropeteam.dir/flags.make
 CMakeFiles/ropeteam.dir/app/main.cpp.o: /work/main/app/main.cpp
 CMakeFiles/ropeteam.dir/app/main.cpp.o: CMakeFiles/ropeteam.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_1) "Building CXX object CMakeFiles/ropeteam.dir/app/main.cpp.o"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Building CXX object CMakeFiles/ropeteam.dir/app/main.cpp.o"
 	/usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/ropeteam.dir/app/main.cpp.o -MF CMakeFiles/ropeteam.dir/app/main.cpp.o.d -o CMakeFiles/ropeteam.dir/app/main.cpp.o -c /work/main/app/main.cpp
 
 CMakeFiles/ropeteam.dir/app/main.cpp.i: cmake_force
@@ -85,11 +113,15 @@ CMakeFiles/ropeteam.dir/app/main.cpp.s: cmake_force
 
 # Object files for target ropeteam
 ropeteam_OBJECTS = \
+"CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o" \
+"CMakeFiles/ropeteam.dir/app/Scenes.cpp.o" \
 "CMakeFiles/ropeteam.dir/app/main.cpp.o"
 
 # External object files for target ropeteam
 ropeteam_EXTERNAL_OBJECTS =
 
+ropeteam: CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o
+ropeteam: CMakeFiles/ropeteam.dir/app/Scenes.cpp.o
 ropeteam: CMakeFiles/ropeteam.dir/app/main.cpp.o
 ropeteam: CMakeFiles/ropeteam.dir/build.make
 ropeteam: libengine.a
@@ -104,7 +136,7 @@ ropeteam: /usr/lib/x86_64-linux-gnu/libSDL2.so
 ropeteam: /usr/lib/x86_64-linux-gnu/libGLX.so
 ropeteam: /usr/lib/x86_64-linux-gnu/libOpenGL.so
 ropeteam: CMakeFiles/ropeteam.dir/link.txt
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Linking CXX executable ropeteam"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_4) "Linking CXX executable ropeteam"
 	$(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/ropeteam.dir/link.txt --verbose=$(VERBOSE)
 
 # Rule to build all files generated by this target.

@@ -1,4 +1,8 @@
 file(REMOVE_RECURSE
+  "CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o"
+  "CMakeFiles/ropeteam.dir/app/CommandLine.cpp.o.d"
+  "CMakeFiles/ropeteam.dir/app/Scenes.cpp.o"
+  "CMakeFiles/ropeteam.dir/app/Scenes.cpp.o.d"
   "CMakeFiles/ropeteam.dir/app/main.cpp.o"
   "CMakeFiles/ropeteam.dir/app/main.cpp.o.d"
   "ropeteam"

@@ -236,7 +236,11 @@ CMakeFiles/engine.dir/engine/PreferenceStore.cpp.o: \
  /usr/include/string.h /usr/include/strings.h /usr/include/fmt/core.h \
  /usr/include/c++/12/cstddef /usr/include/c++/12/iterator \
  /usr/include/c++/12/bits/stream_iterator.h /usr/include/pwd.h \
- /usr/include/sqlite3.h /usr/include/c++/12/cfloat \
+ /usr/include/sqlite3.h /usr/include/c++/12/algorithm \
+ /usr/include/c++/12/bits/ranges_algo.h \
+ /usr/include/c++/12/bits/ranges_util.h \
+ /usr/include/c++/12/pstl/glue_algorithm_defs.h \
+ /usr/include/c++/12/cfloat \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/float.h \
  /usr/include/c++/12/charconv /usr/include/c++/12/chrono \
  /usr/include/c++/12/bits/chrono.h /usr/include/c++/12/ratio \

@@ -1,0 +1,55 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "usage: ropeteam [--headless] [--frames N] [--seed S] [--prefs PATH] [--prefs-dump]\n"
+           "                [--help] [--version]\n"
+           "  --headless    play without a window, in fixed steps of 1/60 s\n"
+           "  --frames N    frames to step headless (default 600)\n"
+           "  --seed S      seed for random numbers (default 0)\n"
+           "  --prefs PATH  save file to use instead of the one in the user's data folder\n"
+           "  --prefs-dump  print every saved key with its type and value, sorted, and exit\n";
+}
+
+CommandLine CommandLine::Parse(int argc, char** argv) {
+    CommandLine c;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                c.error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") c.headless = true;
+        else if (arg == "--help" || arg == "-h") c.help = true;
+        else if (arg == "--version") c.version = true;
+        else if (arg == "--prefs-dump") c.prefsDump = true;
+        else if (arg == "--frames") {
+            const char* v = value("--frames");
+            if (v && (!ParseNumber(v, c.frames) || c.frames < 0)) c.error = "--frames needs a whole number of 0 or more";
+        } else if (arg == "--seed") {
+            const char* v = value("--seed");
+            if (v && !ParseNumber(v, c.seed)) c.error = "--seed needs a whole number from 0 to 4294967295";
+            c.seedGiven = true;
+        } else if (arg == "--prefs") {
+            if (const char* v = value("--prefs")) c.prefsPath = v;
+        } else {
+            c.error = "unknown argument '" + arg + "'";
+        }
+        if (!c.error.empty()) break;
+    }
+    return c;
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+/// What the player or a script asked of the ropeteam binary.
+struct CommandLine {
+    bool headless = false;
+    long long frames = 600;  // headless frames at 1/60 s
+    std::uint32_t seed = 0;
+    bool seedGiven = false;
+    std::optional<std::string> prefsPath;
+    bool prefsDump = false;
+    bool help = false;
+    bool version = false;
+    std::string error;  // non-empty when the arguments could not be read
+
+    static CommandLine Parse(int argc, char** argv);
+    static const char* Usage();
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+struct SDL_Window;
+
+namespace Engine {
+
+class Input;
+
+/// The desktop back end: a portrait SDL2 window with an OpenGL context, feeding the runtime's
+/// input (mouse button = touch, keys) and presenting frames. Headless runs never create one.
+class DesktopPlatform {
+public:
+    DesktopPlatform() = default;
+    ~DesktopPlatform() { Shutdown(); }
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    /// Opens the window (pixels). False, with a log line, when there is no display.
+    bool Init(const std::string& title, int width = 540, int height = 960);
+    /// Pumps window events into input; false once the window was closed.
+    bool NewFrame(Input& input);
+    /// Shows the frame drawn since the last call.
+    void Present();
+    void Shutdown();
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    /// Seconds since Init, from the monotonic clock.
+    double Now() const;
+    void SleepSeconds(double seconds) const;
+
+private:
+    void ProcessEvent(const void* sdlEvent, Input& input, bool& running);
+
+    SDL_Window* _window = nullptr;
+    void* _gl = nullptr;
+    int _width = 0, _height = 0;
+    bool _sdlStarted = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything and runs the test suite. With --sanitize, builds a separate tree with
+# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+
+dir=build
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = "--sanitize" ]; then
+  dir=build-sanitize
+  flags+=(-DROPETEAM_SANITIZE=ON -DROPETEAM_BENCH=OFF)
+  export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+fi
+
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
