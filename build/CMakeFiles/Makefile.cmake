@@ -90,4 +90,5 @@ set(CMAKE_DEPEND_INFO_FILES
   "CMakeFiles/ropeteam.dir/DependInfo.cmake"
   "tests/CMakeFiles/test_support.dir/DependInfo.cmake"
   "tests/CMakeFiles/engine_tests.dir/DependInfo.cmake"
+  "bench/CMakeFiles/ropeteam_bench.dir/DependInfo.cmake"
   )

@@ -5,6 +5,9 @@ cmake_policy(SET CMP0009 NEW)
 # _bench at bench/CMakeLists.txt:2 (file)
 file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/bench/*.cpp")
 set(OLD_GLOB
+  "/work/main/bench/AllocationCounter.cpp"
+  "/work/main/bench/BenchMain.cpp"
+  "/work/main/bench/FrameStepBench.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -73,6 +76,7 @@ set(OLD_GLOB
   "/work/main/engine/SceneObject.cpp"
   "/work/main/engine/StaticReset.cpp"
   "/work/main/engine/Transform.cpp"
+  "/work/main/engine/audio/SoundClip.cpp"
   "/work/main/engine/platform/DesktopPlatform.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")

@@ -21,6 +21,7 @@ set(CMAKE_DEPENDS_DEPENDENCY_FILES
   "/work/main/engine/SceneObject.cpp" "CMakeFiles/engine.dir/engine/SceneObject.cpp.o" "gcc" "CMakeFiles/engine.dir/engine/SceneObject.cpp.o.d"
   "/work/main/engine/StaticReset.cpp" "CMakeFiles/engine.dir/engine/StaticReset.cpp.o" "gcc" "CMakeFiles/engine.dir/engine/StaticReset.cpp.o.d"
   "/work/main/engine/Transform.cpp" "CMakeFiles/engine.dir/engine/Transform.cpp.o" "gcc" "CMakeFiles/engine.dir/engine/Transform.cpp.o.d"
+  "/work/main/engine/audio/SoundClip.cpp" "CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o" "gcc" "CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o.d"
   "/work/main/engine/platform/DesktopPlatform.cpp" "CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o" "gcc" "CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o.d"
   )
 

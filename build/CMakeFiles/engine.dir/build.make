@@ -251,10 +251,24 @@ CMakeFiles/engine.dir/engine/Transform.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/engine.dir/engine/Transform.cpp.s"
 	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/engine/Transform.cpp -o CMakeFiles/engine.dir/engine/Transform.cpp.s
 
+CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o: CMakeFiles/engine.dir/flags.make
+CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o: /work/main/engine/audio/SoundClip.cpp
+CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o: CMakeFiles/engine.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_14) "Building CXX object CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o"
+	/usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o -MF CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o.d -o CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o -c /work/main/engine/audio/SoundClip.cpp
+
+CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.i"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/engine/audio/SoundClip.cpp > CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.i
+
+CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.s"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/engine/audio/SoundClip.cpp -o CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.s
+
 CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o: CMakeFiles/engine.dir/flags.make
 CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o: /work/main/engine/platform/DesktopPlatform.cpp
 CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o: CMakeFiles/engine.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_14) "Building CXX object CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_15) "Building CXX object CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o"
 	/usr/bin/ccache /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o -MF CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o.d -o CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o -c /work/main/engine/platform/DesktopPlatform.cpp
 
 CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.i: cmake_force
@@ -280,6 +294,7 @@ engine_OBJECTS = \
 "CMakeFiles/engine.dir/engine/SceneObject.cpp.o" \
 "CMakeFiles/engine.dir/engine/StaticReset.cpp.o" \
 "CMakeFiles/engine.dir/engine/Transform.cpp.o" \
+"CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o" \
 "CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o"
 
 # External object files for target engine
@@ -298,10 +313,11 @@ libengine.a: CMakeFiles/engine.dir/engine/Runtime.cpp.o
 libengine.a: CMakeFiles/engine.dir/engine/SceneObject.cpp.o
 libengine.a: CMakeFiles/engine.dir/engine/StaticReset.cpp.o
 libengine.a: CMakeFiles/engine.dir/engine/Transform.cpp.o
+libengine.a: CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o
 libengine.a: CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o
 libengine.a: CMakeFiles/engine.dir/build.make
 libengine.a: CMakeFiles/engine.dir/link.txt
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_15) "Linking CXX static library libengine.a"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_16) "Linking CXX static library libengine.a"
 	$(CMAKE_COMMAND) -P CMakeFiles/engine.dir/cmake_clean_target.cmake
 	$(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/engine.dir/link.txt --verbose=$(VERBOSE)
 

@@ -25,6 +25,8 @@ file(REMOVE_RECURSE
   "CMakeFiles/engine.dir/engine/StaticReset.cpp.o.d"
   "CMakeFiles/engine.dir/engine/Transform.cpp.o"
   "CMakeFiles/engine.dir/engine/Transform.cpp.o.d"
+  "CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o"
+  "CMakeFiles/engine.dir/engine/audio/SoundClip.cpp.o.d"
   "CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o"
   "CMakeFiles/engine.dir/engine/platform/DesktopPlatform.cpp.o.d"
   "libengine.a"
