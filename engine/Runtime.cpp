@@ -500,6 +500,9 @@ void Runtime::ReplaceActiveScene(const std::string& name) {
     }
     BeginBuild();
     _sceneBuilders.at(name)(*_activeScene);
+    // The new scene's objects are created in hierarchy order, not in the order the build
+    // happened to add components.
+    std::erase_if(_pendingCreation, [&](const Ref<SceneObject>& r) { return r && r->_scene == _activeScene.get(); });
     for (auto& root : _activeScene->_roots) _pendingCreation.push_back(Ref<SceneObject>(root.get()));
     EndBuild();
 }

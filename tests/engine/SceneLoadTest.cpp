@@ -69,6 +69,23 @@ TEST_F(SceneLoadTest, BackgroundLoadProgressRisesOverFrames) {
     EXPECT_TRUE(load->IsDone());
 }
 
+TEST_F(SceneLoadTest, SceneObjectsAreCreatedInHierarchyOrder) {
+    std::vector<std::string> order;
+    struct Named : Component {
+        std::vector<std::string>* order = nullptr;
+        void OnCreate() override { order->push_back(GetObject().Name()); }
+    };
+    R().RegisterScene("Ordered", [&](Scene&) {
+        SceneObject* first = R().CreateObject("first");
+        SceneObject* second = R().CreateObject("second");
+        second->AddComponent<Named>()->order = &order;  // added before first's component
+        first->AddComponent<Named>()->order = &order;
+        first->CreateChild("child")->AddComponent<Named>()->order = &order;
+    });
+    R().LoadScene("Ordered");
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "child", "second"}));
+}
+
 TEST_F(SceneLoadTest, UnknownNameIsAnErrorTheCallerSees) {
     EXPECT_THROW(R().LoadScene("Nowhere"), SceneLoadError);
     EXPECT_THROW(R().LoadSceneAsync("Nowhere"), SceneLoadError);
