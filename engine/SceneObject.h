@@ -30,6 +30,9 @@ public:
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
+    /// True once Destroy has begun on this object or an ancestor (its components are being
+    /// disabled and destroyed).
+    bool IsDestroying() const { return _dying; }
 
     /// Keeps this root object (and its subtree) alive across scene changes.
     void MarkPersistent();

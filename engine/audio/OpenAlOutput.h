@@ -7,8 +7,8 @@
 
 #include "engine/EngineObject.h"
 
-struct ALCdevice;
-struct ALCcontext;
+struct ALCdevice_struct;
+struct ALCcontext_struct;
 
 namespace Engine {
 
@@ -57,8 +57,8 @@ private:
     /// Logs the first OpenAL error of a kind (what = the operation); true when there was one.
     bool CheckError(const char* what);
 
-    ALCdevice* _device = nullptr;
-    ALCcontext* _context = nullptr;
+    ALCdevice_struct* _device = nullptr;
+    ALCcontext_struct* _context = nullptr;
     std::string _name;
     struct Buffer {
         ObjectId clip;

@@ -48,7 +48,8 @@ std::shared_ptr<SoundClip> SoundClip::FromPcm16(std::string name, const std::vec
 std::vector<std::int16_t> SoundClip::ToPcm16() const {
     std::vector<std::int16_t> out(_samples.size());
     std::transform(_samples.begin(), _samples.end(), out.begin(), [](float s) {
-        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+        // The same scale as FromPcm16, so 16-bit data comes back exactly.
+        return static_cast<std::int16_t>(std::clamp(std::lround(s * 32768.0f), -32768L, 32767L));
     });
     return out;
 }
