@@ -1,9 +1,15 @@
 #include "app/Scenes.h"
 
+#include "appcore/settings/Initializer.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
 
-// The boot scene hands over to "Game"; both are filled in by the boot and game content.
+// "Boot" holds only the Initializer, which creates the services and hands over to the first
+// scene named in AppCoreSettings ("Game" by default).
 void RegisterScenes(Engine::Runtime& runtime) {
-    runtime.RegisterScene("Boot", [](Engine::Scene&) {});
+    runtime.RegisterScene("Boot", [](Engine::Scene& scene) {
+        scene.GetRuntime().CreateObject("Initializer")->AddComponent<AppCore::Initializer>();
+    });
+    // Filled in by the game's own content.
     runtime.RegisterScene("Game", [](Engine::Scene&) {});
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/ObjectTemplate.h"
@@ -22,9 +23,10 @@ public:
         Engine::SceneObject* copy = Get(typeAsString);
         return copy ? copy->GetComponent<T>() : nullptr;
     }
-    /// Get<T> with the text form of type as key, found by ADL as ToString(type) (for an
-    /// enumeration, its value's name).
+    /// Get<T> with the name of an enumeration value as key; the name comes from a
+    /// `ToString(TType)` found next to the enumeration.
     template <class T, class TType>
+        requires std::is_enum_v<TType>
     T* Get(TType type) {
         return Get<T>(std::string(ToString(type)));
     }
