@@ -7,6 +7,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "engine/platform/DesktopPlatform.h"
+#include "engine/render/Screen.h"
 
 #ifndef ROPETEAM_VERSION
 #define ROPETEAM_VERSION "0.0.0"
@@ -32,6 +33,7 @@ int RunDesktop(Engine::Runtime& runtime) {
         // A stalled frame (window dragged, debugger) must not fling the climbers.
         const float dt = static_cast<float>(std::min(now - last, 0.1));
         last = now;
+        runtime.GetModule<Engine::Screen>().SetSize(platform.Width(), platform.Height());
         runtime.Step(dt);
         platform.Present();
         const int fps = runtime.GetTime().TargetFrameRate();

@@ -19,6 +19,10 @@ public:
     /// escape) for values of the wrong shape; the loader reports it and treats the asset as missing.
     virtual void ReadJson(const nlohmann::json& json);
 
+protected:
+    /// Names an asset made outside the store (copies, assets built in code).
+    void SetAssetName(std::string name) { _name = std::move(name); }
+
 private:
     friend class Resources;
     std::string _name;
