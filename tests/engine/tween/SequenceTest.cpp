@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RuntimeFixture.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TweenModule.h"
+
+using Engine::Ease;
+using Engine::LoopType;
+using Engine::Sequence;
+using Engine::Tween;
+
+namespace {
+
+constexpr float kSixteenth = 1.0f / 16.0f;
+
+class SequenceTest : public RuntimeFixture {
+protected:
+    Engine::SceneObject* owner = nullptr;
+    void SetUp() override { owner = R().CreateObject("Owner"); }
+
+    Tween Linear(float& v, float end, float duration) {
+        return Tween::To(owner, [&v] { return v; }, [&v](float x) { v = x; }, end, duration).SetEase(Ease::Linear);
+    }
+};
+
+TEST_F(SequenceTest, InsertedTrackWithLoopsFollowsTheSequenceLength) {
+    // A scale pulse of two yoyo loops with a colour flash of four yoyo loops over a quarter of it.
+    float scale = 0.0f;
+    float red = 0.0f;
+    Sequence s = Sequence::Create();
+    s.Append(Linear(scale, 1.2f, 0.25f).From(1.0f).SetLoops(2, LoopType::Yoyo));
+    EXPECT_FLOAT_EQ(s.Duration(), 0.5f);
+    s.Insert(0.0f, Linear(red, 1.0f, s.Duration() * 0.25f).From(0.0f).SetLoops(4, LoopType::Yoyo));
+    EXPECT_FLOAT_EQ(s.Duration(), 0.5f);
+
+    Frames(2, kSixteenth);  // 0.125 s
+    EXPECT_FLOAT_EQ(red, 1.0f);
+    EXPECT_FLOAT_EQ(scale, 1.1f);
+    Frames(1, kSixteenth);  // 0.1875 s: the flash is fading back
+    EXPECT_FLOAT_EQ(red, 0.5f);
+    Frames(1, kSixteenth);  // 0.25 s: flash back to its start, pulse at its top
+    EXPECT_FLOAT_EQ(red, 0.0f);
+    EXPECT_FLOAT_EQ(scale, 1.2f);
+    Frames(1, kSixteenth);
+    EXPECT_FLOAT_EQ(scale, 1.15f);
+    EXPECT_TRUE(s.IsPlaying());
+    Frames(3, kSixteenth);  // 0.5 s: both end on their start values
+    EXPECT_FLOAT_EQ(scale, 1.0f);
+    EXPECT_FLOAT_EQ(red, 0.0f);
+    EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(SequenceTest, LaterTweensStartAfterTheCompletionStepsBeforeThem) {
+    float x = 0.0f;
+    std::vector<std::string> events;
+    Sequence s = Sequence::Create();
+    s.Append(Linear(x, 10.0f, 1.0f).OnComplete([&] {
+        events.push_back("first done");
+        x = 100.0f;  // a cut: the next tween must start from here
+    }));
+    s.Append(Linear(x, 110.0f, 1.0f).OnStart([&] { events.push_back("second starts"); }));
+    s.InsertCallback(0.5f, [&] { events.push_back("half"); });
+    s.AppendCallback([&] { events.push_back("end"); });
+    s.OnComplete([&] { events.push_back("sequence done"); });
+    EXPECT_FLOAT_EQ(s.Duration(), 2.0f);
+
+    Frames(8, kSixteenth);
+    EXPECT_FLOAT_EQ(x, 5.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"half"}));
+    R().Step(1.0f);  // one long frame over the join
+    EXPECT_FLOAT_EQ(x, 105.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"half", "first done", "second starts"}));
+    Frames(8, kSixteenth);
+    EXPECT_FLOAT_EQ(x, 110.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"half", "first done", "second starts", "end", "sequence done"}));
+}
+
+TEST_F(SequenceTest, NestedSequenceFollowsItsParent) {
+    float a = 0.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+    int innerDone = 0;
+    Sequence inner = Sequence::Create();
+    inner.Append(Linear(a, 1.0f, 1.0f)).Insert(0.0f, Linear(b, 1.0f, 1.0f));
+    inner.OnComplete([&] { ++innerDone; });
+    Sequence outer = Sequence::Create();
+    outer.Append(inner).Append(Linear(c, 1.0f, 1.0f)).Join(Linear(b, 3.0f, 1.0f));
+    EXPECT_FLOAT_EQ(outer.Duration(), 2.0f);
+
+    Frames(8, kSixteenth);
+    EXPECT_FLOAT_EQ(a, 0.5f);
+    EXPECT_TRUE(inner.IsPlaying());
+    outer.Pause();
+    EXPECT_FALSE(inner.IsPlaying());
+    inner.Play();  // a nested sequence follows its parent, not its own controls
+    Frames(8, kSixteenth);
+    EXPECT_FLOAT_EQ(a, 0.5f);
+    outer.Play();
+    Frames(12, kSixteenth);
+    EXPECT_EQ(innerDone, 1);
+    EXPECT_FLOAT_EQ(c, 0.25f);
+    EXPECT_FLOAT_EQ(b, 1.5f);  // the joined tween started from where the inner one left b
+
+    outer.Kill();
+    EXPECT_FALSE(inner.IsActive());
+    Frames(16, kSixteenth);
+    EXPECT_FLOAT_EQ(c, 0.25f);
+}
+
+TEST_F(SequenceTest, KillWithCompletionJumpsEveryTrackToItsEnd) {
+    float items[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<int> done;
+    Sequence s = Sequence::Create();
+    for (int i = 0; i < 3; ++i)
+        s.Insert(0.1f * static_cast<float>(i), Linear(items[i], 1.0f + static_cast<float>(i), 0.1f).OnComplete([&done, i] {
+            done.push_back(i);
+        }));
+    s.OnComplete([&] { done.push_back(99); });
+    s.Kill(true);  // before the first step
+    EXPECT_EQ(items[0], 1.0f);
+    EXPECT_EQ(items[1], 2.0f);
+    EXPECT_EQ(items[2], 3.0f);
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 99}));
+    EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(SequenceTest, LoopingSequenceReplaysItsTracksAndCallbacks) {
+    float x = 0.0f;
+    int halves = 0;
+    Sequence s = Sequence::Create();
+    s.Append(Linear(x, 1.0f, 1.0f)).InsertCallback(0.5f, [&] { ++halves; }).SetLoops(2, LoopType::Restart);
+    EXPECT_FLOAT_EQ(s.Duration(), 2.0f);
+    Frames(24, kSixteenth);  // 1.5 s
+    EXPECT_FLOAT_EQ(x, 0.5f);
+    EXPECT_EQ(halves, 2);
+    Frames(8, kSixteenth);
+    EXPECT_FLOAT_EQ(x, 1.0f);
+    EXPECT_FALSE(s.IsActive());
+
+    float y = 0.0f;
+    Sequence yoyo = Sequence::Create();
+    yoyo.Append(Linear(y, 1.0f, 1.0f)).SetLoops(2, LoopType::Yoyo);
+    Frames(20, kSixteenth);  // 1.25 s: playing back
+    EXPECT_FLOAT_EQ(y, 0.75f);
+    Frames(12, kSixteenth);
+    EXPECT_FLOAT_EQ(y, 0.0f);
+    EXPECT_FALSE(yoyo.IsActive());
+}
+
+TEST_F(SequenceTest, PlacingRulesAndAKilledTrack) {
+    float x = 0.0f;
+    float y = 0.0f;
+    Tween gone = Linear(x, 1.0f, 0.0625f);
+    Frames(1, kSixteenth);
+    Sequence s = Sequence::Create();
+    s.Append(gone);
+    EXPECT_TRUE(log.ContainsFragment("cannot be placed in a sequence"));
+    s.Append(s);
+    EXPECT_TRUE(log.ContainsFragment("inside itself"));
+    Tween endless = Linear(y, 1.0f, 0.5f).SetLoops(-1);
+    s.Append(endless);
+    EXPECT_TRUE(log.ContainsFragment("endless tween"));
+    EXPECT_FLOAT_EQ(s.Duration(), 0.5f);
+    Sequence other = Sequence::Create();
+    other.Append(endless);
+    EXPECT_TRUE(log.ContainsFragment("already in a sequence"));
+
+    Frames(4, kSixteenth);
+    endless.Kill();  // the sequence goes on without it
+    EXPECT_FALSE(endless.IsActive());
+    EXPECT_TRUE(s.IsActive());
+    Frames(8, kSixteenth);
+    EXPECT_FLOAT_EQ(y, 0.5f);
+    EXPECT_FALSE(s.IsActive());
+}
+
+}  // namespace
