@@ -1,0 +1,713 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsMath.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/RopeSolver.h"
+
+namespace Engine {
+namespace {
+using namespace PhysicsMath;
+
+// What a Bullet collision object stands for (its user index).
+constexpr int kObjCollider = 1;  // a standalone collider (static or trigger)
+constexpr int kObjBody = 2;      // a rigid body's compound of solid colliders
+constexpr int kObjRope = 3;
+
+// Broadphase groups. Static things never pair with static things, which keeps thousands of
+// idle markers out of every step; solids of two kinematic bodies have nothing to report either.
+constexpr int kGroupDynamic = 1 << 0;
+constexpr int kGroupKinematic = 1 << 1;
+constexpr int kGroupMovingTrigger = 1 << 2;
+constexpr int kGroupStatic = 1 << 3;
+constexpr int kGroupStaticTrigger = 1 << 4;
+constexpr int kMaskDynamic = -1;
+constexpr int kMaskKinematic = kGroupDynamic | kGroupMovingTrigger | kGroupStaticTrigger;
+constexpr int kMaskMovingTrigger =
+    kGroupDynamic | kGroupKinematic | kGroupMovingTrigger | kGroupStatic | kGroupStaticTrigger;
+constexpr int kMaskStatic = kGroupDynamic | kGroupMovingTrigger;
+constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic | kGroupMovingTrigger;
+
+constexpr float kMaxQueryDistance = 1.0e5f;
+
+bool NearlySame(const btTransform& a, const btTransform& b) {
+    const float dp = (a.getOrigin() - b.getOrigin()).length2();
+    const float dq = 1.0f - std::abs(a.getRotation().dot(b.getRotation()));
+    return dp < 1e-12f && dq < 1e-9f;
+}
+
+btTransform PoseOf(const Transform& t) { return ToBt(t.Position(), t.Rotation()); }
+
+btTransform ColliderPose(const Collider& c) {
+    const Transform& t = c.GetTransform();
+    return ToBt(t.TransformPoint(c.Center()), t.Rotation());
+}
+
+btVector3 AbsScale(const glm::vec3& s) { return {std::abs(s.x), std::abs(s.y), std::abs(s.z)}; }
+
+int Depth(const SceneObject& o) {
+    int d = 0;
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) ++d;
+    return d;
+}
+
+// The shortest turn taking +y onto dir (unit).
+glm::quat TurnYOnto(const glm::vec3& dir) {
+    const glm::vec3 y(0, 1, 0);
+    const float d = glm::dot(y, dir);
+    if (d < -0.999999f) return glm::angleAxis(3.14159265f, glm::vec3(1, 0, 0));
+    const glm::vec3 c = glm::cross(y, dir);
+    return glm::normalize(glm::quat(1.0f + d, c.x, c.y, c.z));
+}
+
+bool Accepts(const Collider* c, std::uint32_t layerMask, bool hitTriggers) {
+    return c && c->IsAlive() && (hitTriggers || !c->IsTrigger()) && (layerMask & (1u << c->Layer())) != 0;
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld()
+    : _config(std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>()),
+      _dispatcher(std::make_unique<btCollisionDispatcher>(_config.get())),
+      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      _world(std::make_unique<btSoftRigidDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                         _config.get())) {
+    // Static colliders are re-boxed when they move, so the world need not re-box them all.
+    _world->setForceUpdateAllAabbs(false);
+    SetGravity(_gravity);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components normally leave before the module goes; anything left is unhooked here so the
+    // world never frees with dangling objects inside.
+    for (Joint* j : _joints)
+        if (j->_constraint) _world->removeConstraint(j->_constraint.get()), j->_constraint.reset();
+    for (RopeSolver* r : _ropes) r->Release(*this), r->_registered = false;
+    for (Collider* c : _colliders) {
+        if (c->_standalone && c->_standalone->getBroadphaseHandle()) _world->removeCollisionObject(c->_standalone.get());
+        c->_registered = false;
+        c->_body = nullptr;
+    }
+    for (RigidBody* b : _bodies) {
+        if (b->_rb) _world->removeRigidBody(b->_rb.get());
+        b->_registered = false;
+    }
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    if (!IsFinite(gravity)) {
+        Log::Warning("Physics: ignored a non-finite gravity");
+        return;
+    }
+    _gravity = gravity;
+    _world->setGravity(ToBt(gravity));
+    _world->getWorldInfo().m_gravity = ToBt(gravity);
+}
+
+// Colliders ----------------------------------------------------------------------------------
+
+RigidBody* PhysicsWorld::NearestBody(const Collider& c) const {
+    for (SceneObject* o = &c.GetObject(); o; o = o->Parent())
+        for (size_t i = 0; i < o->ComponentCount(); ++i)
+            if (auto* b = dynamic_cast<RigidBody*>(&o->ComponentAt(i)); b && b->_registered) return b;
+    return nullptr;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    c._shape = c.CreateShape();
+    c._shape->setUserPointer(&c);
+    c._registered = true;
+    c._worldIndex = _colliders.size();
+    _colliders.push_back(&c);
+    Attach(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (!c._registered) return;
+    EndContactsOf(c);
+    Detach(c);
+    Collider* last = _colliders.back();
+    _colliders[c._worldIndex] = last;
+    last->_worldIndex = c._worldIndex;
+    _colliders.pop_back();
+    c._registered = false;
+    c._standalone.reset();
+    c._shape.reset();
+}
+
+void PhysicsWorld::RebuildColliderShape(Collider& c) {
+    if (!c._registered) return;
+    Detach(c);
+    c._standalone.reset();
+    c._shape = c.CreateShape();
+    c._shape->setUserPointer(&c);
+    Attach(c);
+}
+
+void PhysicsWorld::Attach(Collider& c) {
+    const Transform& t = c.GetTransform();
+    RigidBody* body = NearestBody(c);
+    c._body = body;
+    c._resolvedParent = c.GetObject().Parent();
+    c._syncedScale = t.LossyScale();
+    c._shape->setLocalScaling(AbsScale(c._syncedScale));
+    c._syncedVersion = t.Version();
+
+    if (body && !c._isTrigger) {
+        const btTransform rel = PoseOf(body->GetTransform()).inverse() * ColliderPose(c);
+        body->_compound->addChildShape(rel, c._shape.get());
+        body->ApplyMassProps();
+        _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body->_rb->getBroadphaseHandle(), _dispatcher.get());
+        _world->updateSingleAabb(body->_rb.get());
+        return;
+    }
+    if (!c._standalone) c._standalone = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *c._standalone;
+    o.setCollisionShape(c._shape.get());
+    o.setUserPointer(&c);
+    o.setUserIndex(kObjCollider);
+    int flags = 0;
+    if (c._isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    o.setCollisionFlags(flags);
+    o.setWorldTransform(ColliderPose(c));
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    int group, mask;
+    if (body) {
+        group = kGroupMovingTrigger, mask = kMaskMovingTrigger;
+    } else if (c._isTrigger) {
+        group = kGroupStaticTrigger, mask = kMaskStaticTrigger;
+    } else {
+        group = kGroupStatic, mask = kMaskStatic;
+    }
+    _world->addCollisionObject(&o, group, mask);
+    // Sleeping objects are skipped by the per-step re-boxing; moving ones stay awake.
+    o.forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::Detach(Collider& c) {
+    if (c._standalone) {
+        if (c._standalone->getBroadphaseHandle()) _world->removeCollisionObject(c._standalone.get());
+    } else if (c._body && c._body->_compound) {
+        RigidBody& body = *c._body;
+        body._compound->removeChildShape(c._shape.get());
+        body.ApplyMassProps();
+        if (body._rb->getBroadphaseHandle()) {
+            _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body._rb->getBroadphaseHandle(), _dispatcher.get());
+            _world->updateSingleAabb(body._rb.get());
+        }
+    }
+    c._body = nullptr;
+}
+
+void PhysicsWorld::ResolveSubtree(SceneObject& root) {
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true)) {
+        if (!c->_registered || NearestBody(*c) == c->_body) continue;
+        Detach(*c);
+        c->_standalone.reset();
+        Attach(*c);
+    }
+}
+
+void PhysicsWorld::SyncCollider(Collider& c) {
+    const Transform& t = c.GetTransform();
+    const std::uint64_t version = t.Version();
+    if (version == c._syncedVersion) return;
+    c._syncedVersion = version;
+    if (c.GetObject().Parent() != c._resolvedParent) {
+        // Re-parented: it may belong to another body now.
+        c._resolvedParent = c.GetObject().Parent();
+        if (NearestBody(c) != c._body) {
+            Detach(c);
+            c._standalone.reset();
+            Attach(c);
+            return;
+        }
+    }
+    const glm::vec3 scale = t.LossyScale();
+    const bool rescaled = scale != c._syncedScale;
+    if (rescaled) {
+        c._syncedScale = scale;
+        c._shape->setLocalScaling(AbsScale(scale));
+    }
+    if (c._standalone) {
+        btCollisionObject& o = *c._standalone;
+        o.setWorldTransform(ColliderPose(c));
+        _world->updateSingleAabb(&o);
+        return;
+    }
+    if (!c._body) return;
+    RigidBody& body = *c._body;
+    btCompoundShape& compound = *body._compound;
+    const btTransform rel = PoseOf(body.GetTransform()).inverse() * ColliderPose(c);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        if (compound.getChildShape(i) != c._shape.get()) continue;
+        if (rescaled || !NearlySame(compound.getChildTransform(i), rel)) {
+            compound.updateChildTransform(i, rel, true);
+            if (rescaled) body.ApplyMassProps();
+            _world->updateSingleAabb(body._rb.get());
+        }
+        break;
+    }
+}
+
+// Bodies -------------------------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(RigidBody& b) {
+    b._compound = std::make_unique<btCompoundShape>();
+    b._placeholder = std::make_unique<btEmptyShape>();
+    b._compound->addChildShape(btTransform::getIdentity(), b._placeholder.get());
+    btRigidBody::btRigidBodyConstructionInfo info(b._mass, nullptr, b._compound.get());
+    b._rb = std::make_unique<btRigidBody>(info);
+    b._rb->setUserPointer(&b);
+    b._rb->setUserIndex(kObjBody);
+    const btTransform pose = PoseOf(b.GetTransform());
+    b._rb->setWorldTransform(pose);
+    b._rb->setInterpolationWorldTransform(pose);
+    b._syncedVersion = b.GetTransform().Version();
+    b._registered = true;
+    b._worldIndex = _bodies.size();
+    _bodies.push_back(&b);
+    b.ApplyMassProps();
+    _world->addRigidBody(b._rb.get(), b._isKinematic ? kGroupKinematic : kGroupDynamic,
+                         b._isKinematic ? kMaskKinematic : kMaskDynamic);
+    b.ApplyMassProps();  // adding resets the gravity of bodies that use it
+    if (!b._isKinematic) {
+        b._rb->setLinearVelocity(ToBt(b._pendingVelocity));
+        b._rb->setAngularVelocity(ToBt(b._pendingAngularVelocity));
+    }
+    ResolveSubtree(b.GetObject());
+    _jointsDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(RigidBody& b) {
+    if (!b._registered) return;
+    b._pendingVelocity = ToGlm(b._rb->getLinearVelocity());
+    b._pendingAngularVelocity = ToGlm(b._rb->getAngularVelocity());
+    b._registered = false;
+    std::vector<Collider*> owned;
+    for (Collider* c : _colliders)
+        if (c->_body == &b) owned.push_back(c);
+    for (Collider* c : owned) {
+        Detach(*c);
+        c->_standalone.reset();
+    }
+    DropJointsOf(b);
+    _world->removeRigidBody(b._rb.get());
+    RigidBody* last = _bodies.back();
+    _bodies[b._worldIndex] = last;
+    last->_worldIndex = b._worldIndex;
+    _bodies.pop_back();
+    for (Collider* c : owned) Attach(*c);
+    b._rb.reset();
+    b._compound.reset();
+    b._placeholder.reset();
+}
+
+void PhysicsWorld::ReAddBody(RigidBody& b) {
+    if (!b._registered) return;
+    _world->removeRigidBody(b._rb.get());
+    b.ApplyMassProps();
+    _world->addRigidBody(b._rb.get(), b._isKinematic ? kGroupKinematic : kGroupDynamic,
+                         b._isKinematic ? kMaskKinematic : kMaskDynamic);
+    b.ApplyMassProps();
+    b._syncedVersion = 0;  // take the transform's pose at the next sync
+}
+
+void PhysicsWorld::SyncBody(RigidBody& b) {
+    const Transform& t = b.GetTransform();
+    const std::uint64_t version = t.Version();
+    if (version == b._syncedVersion) return;
+    b._syncedVersion = version;
+    btRigidBody& rb = *b._rb;
+    const btTransform pose = PoseOf(t);
+    rb.setWorldTransform(pose);
+    if (!b._isKinematic) {
+        // Someone placed a dynamic body by hand: it jumps there and keeps its velocity.
+        rb.setInterpolationWorldTransform(pose);
+        rb.activate(true);
+    }
+    _world->updateSingleAabb(&rb);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (RigidBody* b : _bodies) SyncBody(*b);
+    for (size_t i = 0; i < _colliders.size(); ++i) SyncCollider(*_colliders[i]);
+}
+
+void PhysicsWorld::WriteBackBodies() {
+    _writeOrder.clear();
+    for (RigidBody* b : _bodies)
+        if (!b->_isKinematic && b->_rb->isActive()) _writeOrder.push_back(b);
+    // Parents first, so a child body's world pose is not moved again by its parent's.
+    std::sort(_writeOrder.begin(), _writeOrder.end(), [](const RigidBody* x, const RigidBody* y) {
+        const int dx = Depth(x->GetObject()), dy = Depth(y->GetObject());
+        return dx != dy ? dx < dy : x->_worldIndex < y->_worldIndex;
+    });
+    for (RigidBody* b : _writeOrder) {
+        const btTransform& pose = b->_rb->getWorldTransform();
+        Transform& t = b->GetTransform();
+        t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+        b->_syncedVersion = t.Version();
+    }
+}
+
+// Joints -------------------------------------------------------------------------------------
+
+void PhysicsWorld::AddJoint(Joint& j) {
+    _joints.push_back(&j);
+    j._dirty = true;
+    _jointsDirty = true;
+}
+
+void PhysicsWorld::RemoveJoint(Joint& j) {
+    if (j._constraint) _world->removeConstraint(j._constraint.get());
+    j._constraint.reset();
+    j._builtA = j._builtB = nullptr;
+    std::erase(_joints, &j);
+}
+
+void PhysicsWorld::DropJointsOf(const RigidBody& b) {
+    for (Joint* j : _joints) {
+        if (j->_builtA != &b && j->_builtB != &b) continue;
+        if (j->_constraint) _world->removeConstraint(j->_constraint.get());
+        j->_constraint.reset();
+        j->_builtA = j->_builtB = nullptr;
+        j->_dirty = true;
+        _jointsDirty = true;
+    }
+}
+
+void PhysicsWorld::BuildJoints() {
+    if (!_jointsDirty) return;
+    _jointsDirty = false;
+    for (Joint* j : _joints) {
+        if (!j->_dirty) continue;
+        if (j->_constraint) {
+            _world->removeConstraint(j->_constraint.get());
+            j->_constraint.reset();
+        }
+        RigidBody* a = j->GetComponent<RigidBody>();
+        RigidBody* b = j->_connectedBody.Get();
+        const bool wantsBody = j->_connectedBody.Id().index != 0;
+        if (!a || !a->_registered || (wantsBody && (!b || !b->_registered)) || a == b) {
+            _jointsDirty = true;  // try again once the bodies are there
+            continue;
+        }
+        const Transform& t = j->GetTransform();
+        const btTransform poseA = PoseOf(a->GetTransform());
+        const glm::vec3 axis = glm::length(j->_axis) > 1e-6f ? glm::normalize(j->_axis) : glm::vec3(0, 1, 0);
+        // The cone twists about its frame's x axis: turn x onto the joint axis.
+        const glm::quat xToY = glm::angleAxis(1.5707963f, glm::vec3(0, 0, 1));
+        const glm::quat frameRot = TurnYOnto(axis) * xToY;
+        const glm::vec3 pivotWorld = t.TransformPoint(j->_anchor);
+        const btTransform frameWorld = ToBt(pivotWorld, t.Rotation() * frameRot);
+        const btTransform frameA = poseA.inverse() * frameWorld;
+        btConeTwistConstraint* c;
+        if (b) {
+            const btTransform frameB = PoseOf(b->GetTransform()).inverse() * frameWorld;
+            c = new btConeTwistConstraint(*a->_rb, *b->_rb, frameA, frameB);
+        } else {
+            c = new btConeTwistConstraint(*a->_rb, frameA);
+        }
+        constexpr float kDegToRad = 0.017453292f;
+        const float swing = std::clamp(j->_swingLimit, 0.0f, 180.0f) * kDegToRad;
+        const float twist = std::clamp(j->_twistLimit, 0.0f, 180.0f) * kDegToRad;
+        c->setLimit(swing, swing, twist);
+        j->_constraint.reset(c);
+        j->_builtA = a;
+        j->_builtB = b;
+        j->_dirty = false;
+        _world->addConstraint(c, true);
+        a->_rb->activate(true);
+        if (b) b->_rb->activate(true);
+    }
+}
+
+// Ropes --------------------------------------------------------------------------------------
+
+void PhysicsWorld::AddRope(RopeSolver& r) {
+    _ropes.push_back(&r);
+    r._dirty = true;
+}
+
+void PhysicsWorld::RemoveRope(RopeSolver& r) {
+    r.Release(*this);
+    std::erase(_ropes, &r);
+}
+
+// Step ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    if (!(dt > 0.0f)) return;
+    _lastStep = dt;
+    FlushPendingExits();
+    SyncTransforms();
+    BuildJoints();
+    for (size_t i = 0; i < _ropes.size(); ++i) _ropes[i]->PreStep(*this, dt);
+    // One step of exactly dt: the runtime already keeps the fixed-step clock.
+    _world->stepSimulation(dt, 0);
+    WriteBackBodies();
+    UpdateContacts();
+}
+
+void PhysicsWorld::LateUpdate(float, float) { FlushPendingExits(); }
+
+// Contacts -----------------------------------------------------------------------------------
+
+std::uint64_t PhysicsWorld::KeyPart(const Collider& c) {
+    const ObjectId id = c.Id();
+    return (std::uint64_t{id.index} << 32) | id.generation;
+}
+
+PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider& a, const Collider& b) {
+    const std::uint64_t ka = KeyPart(a), kb = KeyPart(b);
+    return ka < kb ? PairKey{ka, kb} : PairKey{kb, ka};
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
+    switch (object->getUserIndex()) {
+        case kObjCollider: return static_cast<Collider*>(object->getUserPointer());
+        case kObjBody: {
+            const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+            if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+            return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
+        }
+        default: return nullptr;
+    }
+}
+
+void PhysicsWorld::UpdateContacts() {
+    auto isTrigger = [](const btCollisionObject* o) {
+        return o->getUserIndex() == kObjCollider && static_cast<const Collider*>(o->getUserPointer())->_isTrigger;
+    };
+    _found.clear();
+    const int manifolds = _dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!isTrigger(o0) && !isTrigger(o1)) continue;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > 0.0f) continue;
+            Collider* a = ColliderOf(o0, pt.m_index0);
+            Collider* b = ColliderOf(o1, pt.m_index1);
+            if (!a || !b || a == b || !(a->_isTrigger || b->_isTrigger)) continue;
+            const PairKey key = KeyOf(*a, *b);
+            if (KeyPart(*a) != key.a) std::swap(a, b);
+            _found.push_back({key, Contact{a, b, BodyObjectOf(*a), BodyObjectOf(*b)}});
+        }
+    }
+    std::sort(_found.begin(), _found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    _found.erase(std::unique(_found.begin(), _found.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+                 _found.end());
+
+    _exits.clear();
+    _enters.clear();
+    auto it = _contacts.begin();
+    size_t j = 0;
+    while (it != _contacts.end() || j < _found.size()) {
+        if (it != _contacts.end() && (j == _found.size() || it->first < _found[j].first)) {
+            _exits.push_back(it->second);
+            it = _contacts.erase(it);
+        } else if (j < _found.size() && (it == _contacts.end() || _found[j].first < it->first)) {
+            _contacts.emplace_hint(it, _found[j].first, _found[j].second);
+            _enters.push_back(_found[j].first);
+            ++j;
+        } else {
+            ++it;
+            ++j;
+        }
+    }
+    if (_exits.empty() && _enters.empty()) return;
+
+    // Callbacks may end, start or destroy anything, so work on copies and look pairs up again.
+    std::vector<Contact> exits;
+    exits.swap(_exits);
+    std::vector<PairKey> enters;
+    enters.swap(_enters);
+    for (const Contact& e : exits) {
+        if (e.notifiedA) Deliver(*e.a, e.bodyA, *e.b, false);
+        if (e.notifiedB) Deliver(*e.b, e.bodyB, *e.a, false);
+    }
+    for (const PairKey& key : enters) {
+        auto c = _contacts.find(key);
+        if (c == _contacts.end()) continue;  // ended by an earlier callback
+        c->second.notifiedA = true;
+        const Contact pair = c->second;
+        Deliver(*pair.a, pair.bodyA, *pair.b, true);
+        c = _contacts.find(key);
+        if (c == _contacts.end()) continue;
+        c->second.notifiedB = true;
+        Deliver(*pair.b, pair.bodyB, *pair.a, true);
+    }
+    FlushPendingExits();
+    if (_exits.empty()) _exits.swap(exits);
+    if (_enters.empty()) _enters.swap(enters);
+}
+
+void PhysicsWorld::EndContactsOf(Collider& c) {
+    for (auto it = _contacts.begin(); it != _contacts.end();) {
+        if (it->second.a == &c || it->second.b == &c) {
+            _pendingExits.push_back(it->second);
+            it = _contacts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PhysicsWorld::FlushPendingExits() {
+    // Inside a callback the colliders it destroys stay readable until the frame step ends, so
+    // their exits wait until every receiver of the current event has heard it.
+    if (_delivering > 0) return;
+    while (!_pendingExits.empty()) {
+        std::vector<Contact> batch;
+        batch.swap(_pendingExits);
+        for (const Contact& e : batch) {
+            if (e.notifiedA) Deliver(*e.a, e.bodyA, *e.b, false);
+            if (e.notifiedB) Deliver(*e.b, e.bodyB, *e.a, false);
+        }
+    }
+}
+
+Ref<SceneObject> PhysicsWorld::BodyObjectOf(const Collider& c) {
+    if (!c._body || &c._body->GetObject() == &c.GetObject()) return {};
+    return Ref<SceneObject>(&c._body->GetObject());
+}
+
+void PhysicsWorld::Deliver(Collider& to, const Ref<SceneObject>& toBody, Collider& other, bool enter) {
+    SceneObject* objects[2] = {&to.GetObject(), toBody.Get()};
+    std::vector<Ref<Component>> receivers;
+    for (SceneObject* o : objects) {
+        if (!o || !o->IsAlive()) continue;
+        for (size_t i = 0; i < o->ComponentCount(); ++i) receivers.emplace_back(&o->ComponentAt(i));
+    }
+    ++_delivering;
+    for (const Ref<Component>& ref : receivers) {
+        Component* c = ref.Get();
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (enter) c->OnTriggerEnter(other);
+        else c->OnTriggerExit(other);
+    }
+    --_delivering;
+}
+
+// Queries ------------------------------------------------------------------------------------
+
+namespace {
+struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
+    RayQuery(const btVector3& from, const btVector3& to, const PhysicsWorld& w, std::uint32_t mask, bool triggers,
+             Collider* (*colliderOf)(const PhysicsWorld&, const btCollisionObject*, int))
+        : ClosestRayResultCallback(from, to), world(w), layerMask(mask), hitTriggers(triggers), lookup(colliderOf) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kObjCollider) return Accepts(lookup(world, o, -1), layerMask, hitTriggers);
+        return o->getUserIndex() == kObjBody;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        Collider* c = lookup(world, r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        if (!Accepts(c, layerMask, hitTriggers)) return m_closestHitFraction;
+        collider = c;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const PhysicsWorld& world;
+    std::uint32_t layerMask;
+    bool hitTriggers;
+    Collider* (*lookup)(const PhysicsWorld&, const btCollisionObject*, int);
+    Collider* collider = nullptr;
+};
+
+struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback {
+    SweepQuery(const btVector3& from, const btVector3& to, const PhysicsWorld& w, std::uint32_t mask, bool triggers,
+               Collider* (*colliderOf)(const PhysicsWorld&, const btCollisionObject*, int))
+        : ClosestConvexResultCallback(from, to), world(w), layerMask(mask), hitTriggers(triggers), lookup(colliderOf) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kObjCollider) return Accepts(lookup(world, o, -1), layerMask, hitTriggers);
+        return o->getUserIndex() == kObjBody;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        Collider* c = lookup(world, r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        if (!Accepts(c, layerMask, hitTriggers)) return m_closestHitFraction;
+        collider = c;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const PhysicsWorld& world;
+    std::uint32_t layerMask;
+    bool hitTriggers;
+    Collider* (*lookup)(const PhysicsWorld&, const btCollisionObject*, int);
+    Collider* collider = nullptr;
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                           std::uint32_t layerMask, bool hitTriggers) {
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || !(maxDistance > 0.0f)) return false;
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f)) return false;
+    const glm::vec3 dir = direction / len;
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    SyncTransforms();
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
+    auto lookup = [](const PhysicsWorld& w, const btCollisionObject* o, int i) { return w.ColliderOf(o, i); };
+    RayQuery query(from, to, *this, layerMask, hitTriggers, lookup);
+    query.m_collisionFilterGroup = kGroupDynamic;
+    query.m_collisionFilterMask = -1;
+    _world->rayTest(from, to, query);
+    if (!query.hasHit() || !query.collider) return false;
+    hit.point = ToGlm(query.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(query.m_hitNormalWorld));
+    hit.distance = query.m_closestHitFraction * reach;
+    hit.collider = query.collider;
+    hit.rigidBody = query.collider->_body;
+    return true;
+}
+
+bool PhysicsWorld::CapsuleCast(const glm::vec3& point1, const glm::vec3& point2, float radius, const glm::vec3& direction,
+                               float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers) {
+    if (!IsFinite(point1) || !IsFinite(point2) || !IsFinite(direction) || !(radius > 0.0f) || !IsFinite(radius) ||
+        std::isnan(maxDistance) || !(maxDistance > 0.0f))
+        return false;
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f)) return false;
+    const glm::vec3 dir = direction / len;
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    SyncTransforms();
+
+    const glm::vec3 axis = point2 - point1;
+    const float height = glm::length(axis);
+    const glm::quat rot = height > 1e-6f ? TurnYOnto(axis / height) : glm::quat(1, 0, 0, 0);
+    const glm::vec3 centre = (point1 + point2) * 0.5f;
+    btCapsuleShape capsule(radius, height);
+    const btTransform from = ToBt(centre, rot);
+    const btTransform to = ToBt(centre + dir * reach, rot);
+    auto lookup = [](const PhysicsWorld& w, const btCollisionObject* o, int i) { return w.ColliderOf(o, i); };
+    SweepQuery query(from.getOrigin(), to.getOrigin(), *this, layerMask, hitTriggers, lookup);
+    query.m_collisionFilterGroup = kGroupDynamic;
+    query.m_collisionFilterMask = -1;
+    _world->convexSweepTest(&capsule, from, to, query);
+    if (!query.hasHit() || !query.collider) return false;
+    hit.point = ToGlm(query.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(query.m_hitNormalWorld));
+    hit.distance = query.m_closestHitFraction * reach;
+    hit.collider = query.collider;
+    hit.rigidBody = query.collider->_body;
+    return true;
+}
+
+}  // namespace Engine

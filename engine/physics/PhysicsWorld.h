@@ -1,0 +1,164 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/EngineObject.h"
+#include "engine/Runtime.h"
+#include "engine/physics/RaycastHit.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btConstraintSolver;
+class btSoftBodyRigidBodyCollisionConfiguration;
+class btSoftRigidDynamicsWorld;
+
+namespace Engine {
+
+class Collider;
+class Component;
+class Joint;
+class RigidBody;
+class RopeSolver;
+
+/// Every query layer.
+inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+
+/// The runtime's physics world (one per runtime, a module: Runtime::GetModule<PhysicsWorld>()).
+/// Stepped once per fixed step, after the components' FixedUpdate:
+///  1. colliders and kinematic bodies are brought to their transforms (only those that moved);
+///  2. ropes take their anchors and wind; the world advances one step;
+///  3. dynamic bodies write their poses to their transforms (parents before children);
+///  4. trigger contacts are compared with the last step: OnTriggerExit for pairs that parted,
+///     then OnTriggerEnter for new ones, each to the components of both objects.
+///
+/// Trigger rules: only pairs with at least one trigger report, once per enter and once per
+/// exit. Two static colliders (no rigid body) never meet, so idle markers cost nothing per
+/// step. A collider that is disabled, deactivated or destroyed ends its contacts at once: the
+/// other side receives OnTriggerExit with it (before the end of the frame step, while it is
+/// still readable); the side that went away is called only where its components are still
+/// enabled (a plain collider switch-off), never once it is being destroyed or deactivated.
+/// Callbacks go to enabled components of active objects only.
+class PhysicsWorld : public RuntimeModule {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Units per second squared; default (0, -9.81, 0).
+    glm::vec3 Gravity() const { return _gravity; }
+    void SetGravity(const glm::vec3& gravity);
+
+    /// Nearest collider along a ray. Triggers are skipped unless hitTriggers.
+    /// Returns false (hit untouched) when nothing lies within maxDistance.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                 std::uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+    /// Sweeps a capsule (end-sphere centres point1 and point2, radius) along direction for up to
+    /// maxDistance and reports the nearest collider it would touch. Triggers are skipped unless
+    /// hitTriggers. A collider the capsule already overlaps at its start may be reported at
+    /// distance 0. Returns false (hit untouched) when nothing is touched.
+    bool CapsuleCast(const glm::vec3& point1, const glm::vec3& point2, float radius, const glm::vec3& direction,
+                     float maxDistance, RaycastHit& hit, std::uint32_t layerMask = kAllLayers,
+                     bool hitTriggers = false);
+
+    /// Brings colliders and kinematic bodies to their transforms now; queries and the step do
+    /// this themselves.
+    void SyncTransforms();
+
+    /// Trigger pairs touching as of the last step.
+    size_t TriggerContactCount() const { return _contacts.size(); }
+    /// Registered colliders, bodies and ropes (for diagnostics and tests).
+    size_t ColliderCount() const { return _colliders.size(); }
+    size_t BodyCount() const { return _bodies.size(); }
+
+    void PhysicsStep(float dt) override;
+    /// Ends the frame step by reporting contacts ended by colliders switched off this frame.
+    void LateUpdate(float dt, float unscaledDt) override;
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+    friend class Joint;
+    friend class RopeSolver;
+
+    struct PairKey {
+        std::uint64_t a, b;
+        auto operator<=>(const PairKey&) const = default;
+    };
+    struct Contact {
+        Collider* a;  // raw: still readable until the end of the frame step it ends in
+        Collider* b;
+        Ref<SceneObject> bodyA;  // the rigid body objects that hear it too, when they differ
+        Ref<SceneObject> bodyB;
+        bool notifiedA = false;
+        bool notifiedB = false;
+    };
+
+    // Registration, called by the components.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void RebuildColliderShape(Collider& c);
+    void AddBody(RigidBody& b);
+    void RemoveBody(RigidBody& b);
+    void ReAddBody(RigidBody& b);
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    void AddRope(RopeSolver& r);
+    void RemoveRope(RopeSolver& r);
+
+    // Collider placement.
+    RigidBody* NearestBody(const Collider& c) const;
+    void Attach(Collider& c);
+    void Detach(Collider& c);
+    void ResolveSubtree(SceneObject& root);
+    void SyncCollider(Collider& c);
+    void SyncBody(RigidBody& b);
+    void PlaceStandalone(Collider& c);
+    void AddStandaloneToWorld(Collider& c);
+
+    // Joints.
+    void BuildJoints();
+    void DropJointsOf(const RigidBody& b);
+
+    // Steps.
+    void WriteBackBodies();
+    void UpdateContacts();
+    void EndContactsOf(Collider& c);
+    void FlushPendingExits();
+    void Deliver(Collider& to, const Ref<SceneObject>& toBody, Collider& other, bool enter);
+    static Ref<SceneObject> BodyObjectOf(const Collider& c);
+    Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+    static std::uint64_t KeyPart(const Collider& c);
+    static PairKey KeyOf(const Collider& a, const Collider& b);
+
+    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> _config;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btConstraintSolver> _solver;
+    std::unique_ptr<btSoftRigidDynamicsWorld> _world;
+    glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
+
+    std::vector<Collider*> _colliders;
+    std::vector<RigidBody*> _bodies;
+    std::vector<Joint*> _joints;
+    std::vector<RopeSolver*> _ropes;
+    std::map<PairKey, Contact> _contacts;
+    std::vector<Contact> _pendingExits;
+    bool _jointsDirty = false;
+    int _delivering = 0;  // callbacks in progress: exits they cause wait until they return
+    float _lastStep = 0.02f;
+
+    // Scratch buffers kept between steps so a step allocates nothing once warm.
+    std::vector<std::pair<PairKey, Contact>> _found;
+    std::vector<Contact> _exits;
+    std::vector<PairKey> _enters;
+    std::vector<RigidBody*> _writeOrder;
+};
+
+}  // namespace Engine

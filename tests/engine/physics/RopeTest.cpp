@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "RuntimeFixture.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RopeSolver.h"
+#include "engine/physics/WindZone.h"
+
+using namespace Engine;
+
+namespace {
+class RopeTest : public RuntimeFixture {
+protected:
+    // A rope hanging between two fixed points 4 units apart, at height 5.
+    RopeSolver* Rope(const char* name, float x) {
+        SceneObject* o = R().CreateObject(name);
+        SceneObject* a = o->CreateChild("start");
+        SceneObject* b = o->CreateChild("end");
+        a->GetTransform().SetPosition({x, 5, 0});
+        b->GetTransform().SetPosition({x + 4, 5, 0});
+        auto* rope = o->AddComponent<RopeSolver>();
+        rope->SetSegmentCount(8);
+        rope->SetStartAnchor(&a->GetTransform());
+        rope->SetEndAnchor(&b->GetTransform());
+        return rope;
+    }
+    // The rope-physics wind, inactive until the level is won.
+    WindZone* Wind() {
+        SceneObject* o = R().CreateObject("wind");
+        auto* wind = o->AddComponent<WindZone>();
+        wind->SetDirection({0, 0, 1});
+        wind->SetStrength(4.0f);
+        wind->SetTurbulence(0.0f);
+        o->SetActive(false);
+        return wind;
+    }
+    static float MaxZ(const RopeSolver& r) {
+        float z = 0.0f;
+        for (int i = 0; i < r.PointCount(); ++i) z = std::max(z, std::abs(r.Point(i).z));
+        return z;
+    }
+};
+}  // namespace
+
+TEST_F(RopeTest, RopeHangsBetweenAnchorsThatItFollows) {
+    RopeSolver* rope = Rope("rope", 0);
+    EXPECT_EQ(rope->PointCount(), 0);  // built at the first physics step
+    Seconds(2.0);
+    ASSERT_EQ(rope->PointCount(), 9);
+    EXPECT_EQ(rope->Point(0), glm::vec3(0, 5, 0));
+    EXPECT_EQ(rope->Point(8), glm::vec3(4, 5, 0));
+    EXPECT_LT(rope->Point(4).y, 5.0f - 0.05f);  // sags in the middle
+
+    rope->EndAnchor()->SetPosition({4, 7, 1});
+    R().Step(0.02f);
+    EXPECT_EQ(rope->Point(8), glm::vec3(4, 7, 1));
+
+    // An end whose anchor is gone hangs free.
+    R().Destroy(&rope->EndAnchor()->Object());
+    Seconds(2.0);
+    EXPECT_EQ(rope->EndAnchor(), nullptr);
+    EXPECT_LT(rope->Point(8).y, 3.0f);  // fell from 7 and swings below its start
+    EXPECT_EQ(rope->Point(0), glm::vec3(0, 5, 0));
+}
+
+TEST_F(RopeTest, WindSwaysOnlyTheListedRopesOnceItsObjectIsActivated) {
+    RopeSolver* listed = Rope("listed", 0);
+    RopeSolver* other = Rope("other", 10);
+    WindZone* wind = Wind();
+    wind->AddSolver(listed);
+    Seconds(2.0);
+    EXPECT_LT(MaxZ(*listed), 1e-5f);  // no wind while the zone is inactive
+
+    wind->GetObject().SetActive(true);
+    Seconds(2.0);
+    EXPECT_GT(listed->Point(4).z, 0.05f);
+    EXPECT_LT(MaxZ(*other), 1e-5f);
+
+    // A solver added while it blows is taken up at the next reactivation.
+    wind->AddSolver(other);
+    Seconds(1.0);
+    EXPECT_LT(MaxZ(*other), 1e-5f);
+    wind->GetObject().SetActive(false);
+    wind->GetObject().SetActive(true);
+    Seconds(2.0);
+    EXPECT_GT(other->Point(4).z, 0.05f);
+
+    // Removing a solver stops the wind on it at once; it swings back under gravity.
+    wind->RemoveSolver(listed);
+    EXPECT_EQ(wind->ActiveSolvers(), std::vector<RopeSolver*>{other});
+    Seconds(6.0);
+    EXPECT_LT(std::abs(listed->Point(4).z), 0.01f);
+}
+
+TEST_F(RopeTest, DestroyedSolversDropOutOfTheWind) {
+    RopeSolver* rope = Rope("rope", 0);
+    WindZone* wind = Wind();
+    wind->AddSolver(rope);
+    wind->GetObject().SetActive(true);
+    Seconds(0.5);
+    R().Destroy(&rope->GetObject());
+    Seconds(0.5);
+    EXPECT_TRUE(wind->ActiveSolvers().empty());
+    ASSERT_EQ(wind->AffectedSolvers().size(), 1u);
+    EXPECT_FALSE(wind->AffectedSolvers()[0]);
+}
+
+TEST_F(RopeTest, BadRopeSettingsFallBackWithAWarning) {
+    RopeSolver* rope = Rope("rope", 0);
+    rope->SetSegmentCount(0);
+    rope->SetMass(-3.0f);
+    EXPECT_EQ(rope->SegmentCount(), 1);
+    EXPECT_EQ(rope->Mass(), 1.0f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    Frames(2);
+    EXPECT_EQ(rope->PointCount(), 2);
+}
