@@ -17,6 +17,14 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 // Longer than the run, so every tween steps every frame.
 constexpr float kDurationSeconds = 100.0f;
 
+// Time and heap allocations per single tween step, the same way for both libraries.
+void ReportPerStep(benchmark::State& state, std::size_t allocations) {
+    const double steps = static_cast<double>(state.iterations()) * kTweens * kFrames;
+    state.counters["s_per_tween_step"] =
+        benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
+}
+
 void BM_TweenFloatSteps(benchmark::State& state) {
     Engine::Runtime runtime;
     Engine::SceneObject* owner = runtime.CreateObject("owner");
@@ -39,10 +47,7 @@ void BM_TweenFloatSteps(benchmark::State& state) {
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(values.data());
-    const double steps = static_cast<double>(state.iterations()) * kTweens * kFrames;
-    state.counters["s_per_tween_step"] =
-        benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
+    ReportPerStep(state, allocations);
 }
 BENCHMARK(BM_TweenFloatSteps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -74,10 +79,7 @@ void BM_TweenyFloatSteps(benchmark::State& state) {
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(values.data());
-    const double steps = static_cast<double>(state.iterations()) * kTweens * kFrames;
-    state.counters["s_per_tween_step"] =
-        benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
+    ReportPerStep(state, allocations);
 }
 BENCHMARK(BM_TweenyFloatSteps)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace

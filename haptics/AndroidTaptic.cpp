@@ -43,6 +43,13 @@ State g_state;
 Engine::StaticReset g_resetState([] { g_state = State{}; });
 
 Engine::AndroidPlatform& Platform() { return Engine::AndroidBridge::Current(); }
+
+// Plays the effect just created, when there is one and a vibrator to play it on.
+void PlayCurrentEffect() {
+    if (g_state.vibrationEffect && g_state.androidVibrator)
+        Platform().CallVoidMethod(g_state.androidVibrator, "vibrate", std::string("(") + kEffectType + ")V",
+                                  {g_state.vibrationEffect});
+}
 }  // namespace
 
 void AndroidTaptic::EnsureStarted() {
@@ -139,8 +146,7 @@ void AndroidTaptic::AndroidVibrate(std::int64_t milliseconds, std::int32_t ampli
         AndroidVibrate(milliseconds);
         return;
     }
-    Platform().CallVoidMethod(g_state.androidVibrator, "vibrate", std::string("(") + kEffectType + ")V",
-                              {g_state.vibrationEffect});
+    PlayCurrentEffect();
 }
 
 void AndroidTaptic::AndroidVibrate(const std::vector<std::int64_t>& pattern, const std::vector<std::int32_t>& amplitudes,
@@ -154,9 +160,7 @@ void AndroidTaptic::AndroidVibrate(const std::vector<std::int64_t>& pattern, con
     g_state.vibrationEffect = Platform().CallStaticObjectMethod(g_state.vibrationEffectClass, "createWaveform",
                                                                 std::string("([J[II)") + kEffectType,
                                                                 {pattern, amplitudes, repeat});
-    if (g_state.vibrationEffect && g_state.androidVibrator)
-        Platform().CallVoidMethod(g_state.androidVibrator, "vibrate", std::string("(") + kEffectType + ")V",
-                                  {g_state.vibrationEffect});
+    PlayCurrentEffect();
 }
 
 void AndroidTaptic::AndroidVibrate(const std::vector<std::int64_t>& pattern, std::int32_t repeat) {
@@ -168,9 +172,7 @@ void AndroidTaptic::AndroidVibrate(const std::vector<std::int64_t>& pattern, std
     if (!LoadVibrationEffectClass()) return;
     g_state.vibrationEffect = Platform().CallStaticObjectMethod(g_state.vibrationEffectClass, "createWaveform",
                                                                 std::string("([JI)") + kEffectType, {pattern, repeat});
-    if (g_state.vibrationEffect && g_state.androidVibrator)
-        Platform().CallVoidMethod(g_state.androidVibrator, "vibrate", std::string("(") + kEffectType + ")V",
-                                  {g_state.vibrationEffect});
+    PlayCurrentEffect();
 }
 
 void AndroidTaptic::AndroidCancelVibrations() {

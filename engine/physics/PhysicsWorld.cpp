@@ -608,44 +608,26 @@ void PhysicsWorld::Deliver(Collider& to, const Ref<SceneObject>& toBody, Collide
 // Queries ------------------------------------------------------------------------------------
 
 namespace {
-struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
-    RayQuery(const btVector3& from, const btVector3& to, const PhysicsWorld& w, std::uint32_t mask, bool triggers,
-             Collider* (*colliderOf)(const PhysicsWorld&, const btCollisionObject*, int))
-        : ClosestRayResultCallback(from, to), world(w), layerMask(mask), hitTriggers(triggers), lookup(colliderOf) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kObjCollider) return Accepts(lookup(world, o, -1), layerMask, hitTriggers);
-        return o->getUserIndex() == kObjBody;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        Collider* c = lookup(world, r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-        if (!Accepts(c, layerMask, hitTriggers)) return m_closestHitFraction;
-        collider = c;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-    const PhysicsWorld& world;
-    std::uint32_t layerMask;
-    bool hitTriggers;
-    Collider* (*lookup)(const PhysicsWorld&, const btCollisionObject*, int);
-    Collider* collider = nullptr;
-};
+const btCollisionObject* HitObject(const btCollisionWorld::LocalRayResult& r) { return r.m_collisionObject; }
+const btCollisionObject* HitObject(const btCollisionWorld::LocalConvexResult& r) { return r.m_hitCollisionObject; }
 
-struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback {
-    SweepQuery(const btVector3& from, const btVector3& to, const PhysicsWorld& w, std::uint32_t mask, bool triggers,
-               Collider* (*colliderOf)(const PhysicsWorld&, const btCollisionObject*, int))
-        : ClosestConvexResultCallback(from, to), world(w), layerMask(mask), hitTriggers(triggers), lookup(colliderOf) {}
+// Closest-hit query (ray or sweep) that skips colliders by layer and trigger flag.
+template <class Base, class Result>
+struct FilteredQuery : Base {
+    FilteredQuery(const btVector3& from, const btVector3& to, const PhysicsWorld& w, std::uint32_t mask, bool triggers,
+                  Collider* (*colliderOf)(const PhysicsWorld&, const btCollisionObject*, int))
+        : Base(from, to), world(w), layerMask(mask), hitTriggers(triggers), lookup(colliderOf) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        if (!Base::needsCollision(proxy)) return false;
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() == kObjCollider) return Accepts(lookup(world, o, -1), layerMask, hitTriggers);
         return o->getUserIndex() == kObjBody;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        Collider* c = lookup(world, r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-        if (!Accepts(c, layerMask, hitTriggers)) return m_closestHitFraction;
+    btScalar addSingleResult(Result& r, bool normalInWorldSpace) override {
+        Collider* c = lookup(world, HitObject(r), r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        if (!Accepts(c, layerMask, hitTriggers)) return this->m_closestHitFraction;
         collider = c;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+        return Base::addSingleResult(r, normalInWorldSpace);
     }
     const PhysicsWorld& world;
     std::uint32_t layerMask;
@@ -653,6 +635,8 @@ struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback {
     Collider* (*lookup)(const PhysicsWorld&, const btCollisionObject*, int);
     Collider* collider = nullptr;
 };
+using RayQuery = FilteredQuery<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepQuery = FilteredQuery<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
