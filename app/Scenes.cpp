@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "appcore/audio/SFXManager.h"
 #include "appcore/settings/Initializer.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -10,6 +11,8 @@ void RegisterScenes(Engine::Runtime& runtime) {
     runtime.RegisterScene("Boot", [](Engine::Scene& scene) {
         scene.GetRuntime().CreateObject("Initializer")->AddComponent<AppCore::Initializer>();
     });
-    // Filled in by the game's own content.
-    runtime.RegisterScene("Game", [](Engine::Scene&) {});
+    // The rest of the game's content joins this scene as it is written.
+    runtime.RegisterScene("Game", [](Engine::Scene& scene) {
+        scene.GetRuntime().CreateObject("SFXManager")->AddComponent<Game::SFXManager>()->UseBuiltInClips();
+    });
 }
