@@ -629,6 +629,16 @@ struct FilteredQuery : Base {
         collider = c;
         return Base::addSingleResult(r, normalInWorldSpace);
     }
+    /// Copies the closest accepted hit into `hit`; false (hit untouched) when there was none.
+    bool Fill(float reach, RaycastHit& hit) const {
+        if (!this->hasHit() || !collider) return false;
+        hit.point = ToGlm(this->m_hitPointWorld);
+        hit.normal = glm::normalize(ToGlm(this->m_hitNormalWorld));
+        hit.distance = this->m_closestHitFraction * reach;
+        hit.collider = collider;
+        hit.rigidBody = collider->AttachedRigidBody();
+        return true;
+    }
     const PhysicsWorld& world;
     std::uint32_t layerMask;
     bool hitTriggers;
@@ -653,13 +663,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     query.m_collisionFilterGroup = kGroupDynamic;
     query.m_collisionFilterMask = -1;
     _world->rayTest(from, to, query);
-    if (!query.hasHit() || !query.collider) return false;
-    hit.point = ToGlm(query.m_hitPointWorld);
-    hit.normal = glm::normalize(ToGlm(query.m_hitNormalWorld));
-    hit.distance = query.m_closestHitFraction * reach;
-    hit.collider = query.collider;
-    hit.rigidBody = query.collider->_body;
-    return true;
+    return query.Fill(reach, hit);
 }
 
 bool PhysicsWorld::CapsuleCast(const glm::vec3& point1, const glm::vec3& point2, float radius, const glm::vec3& direction,
@@ -685,13 +689,7 @@ bool PhysicsWorld::CapsuleCast(const glm::vec3& point1, const glm::vec3& point2,
     query.m_collisionFilterGroup = kGroupDynamic;
     query.m_collisionFilterMask = -1;
     _world->convexSweepTest(&capsule, from, to, query);
-    if (!query.hasHit() || !query.collider) return false;
-    hit.point = ToGlm(query.m_hitPointWorld);
-    hit.normal = glm::normalize(ToGlm(query.m_hitNormalWorld));
-    hit.distance = query.m_closestHitFraction * reach;
-    hit.collider = query.collider;
-    hit.rigidBody = query.collider->_body;
-    return true;
+    return query.Fill(reach, hit);
 }
 
 }  // namespace Engine
