@@ -10,8 +10,8 @@
 
 namespace {
 
-Engine::AnimatorController* MakeController(Engine::Runtime& runtime) {
-    auto* c = runtime.GetResources().CreateInstance<Engine::AnimatorController>("BenchClimber");
+Engine::AnimationStateMachine* MakeController(Engine::Runtime& runtime) {
+    auto* c = runtime.GetResources().CreateInstance<Engine::AnimationStateMachine>("BenchClimber");
     c->AddParameter("Speed", Engine::AnimatorParameterType::Float);
     c->AddParameter("WalkingAnimSpeed", Engine::AnimatorParameterType::Float, 1.0f);
     Engine::AnimationClip walk("Walk", 1.0f, true);
@@ -29,7 +29,7 @@ Engine::AnimatorController* MakeController(Engine::Runtime& runtime) {
     return c;
 }
 
-void BuildClimber(Engine::Runtime& runtime, Engine::AnimatorController* controller, int i) {
+void BuildClimber(Engine::Runtime& runtime, Engine::AnimationStateMachine* controller, int i) {
     Engine::SceneObject* root = runtime.CreateObject("climber");
     root->GetTransform().SetPosition({static_cast<float>(i), 0, 0});
     Engine::SceneObject* hips = root->CreateChild("Hips");
@@ -60,7 +60,7 @@ void BuildClimber(Engine::Runtime& runtime, Engine::AnimatorController* controll
 
 void BM_AnimationIkParticles(benchmark::State& state) {
     Engine::Runtime runtime;
-    Engine::AnimatorController* controller = MakeController(runtime);
+    Engine::AnimationStateMachine* controller = MakeController(runtime);
     constexpr int kClimbers = 100;
     for (int i = 0; i < kClimbers; ++i) BuildClimber(runtime, controller, i);
     runtime.StepFrames(120);  // past Start, the crossfade and the particle buffers filling

@@ -56,7 +56,7 @@ Runtime::Runtime(Options options) : _options(std::move(options)) {
         });
 
     _activeScene = std::make_unique<Scene>(*this, "Untitled");
-    _persistentScene = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+    _persistentScene = std::make_unique<Scene>(*this, "Persistent");
 }
 
 Runtime::~Runtime() {
@@ -417,7 +417,7 @@ void Runtime::SetSceneRecursive(SceneObject& o, Scene* scene) {
     for (auto& child : o._children) SetSceneRecursive(*child, scene);
 }
 
-void Runtime::DontDestroyOnLoad(SceneObject* object) {
+void Runtime::MarkPersistent(SceneObject* object) {
     if (!object || object->_dying) return;
     SceneObject* root = object;
     while (root->_parent) root = root->_parent;

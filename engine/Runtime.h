@@ -105,7 +105,7 @@ public:
     void Destroy(Component* component);
     void Destroy(Asset* asset) { _resources.Unload(asset); }
     /// Moves a root object into the scene that survives scene changes.
-    void DontDestroyOnLoad(SceneObject* object);
+    void MarkPersistent(SceneObject* object);
 
     /// Every live component of type T, in creation order.
     template <class T>

@@ -17,7 +17,7 @@ SceneObject::~SceneObject() {
 
 void SceneObject::SetActive(bool active) { _runtime.SetObjectActive(*this, active); }
 
-void SceneObject::MarkPersistent() { _runtime.DontDestroyOnLoad(this); }
+void SceneObject::MarkPersistent() { _runtime.MarkPersistent(this); }
 
 bool SceneObject::IsPersistent() const { return _scene == &_runtime.PersistentScene(); }
 

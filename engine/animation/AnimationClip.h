@@ -34,7 +34,7 @@ struct AnimationEvent {
 
 /// Keyframed motion of some bones over a length of time, with events. Values between keys
 /// are interpolated linearly (rotations by slerp); before the first and after the last key the
-/// nearest key holds. Plain value type, owned by its AnimatorController.
+/// nearest key holds. Plain value type, owned by its AnimationStateMachine.
 class AnimationClip {
 public:
     AnimationClip() = default;

@@ -33,7 +33,7 @@ const char* TypeName(AnimatorParameterType type) {
 }
 }  // namespace
 
-void Animator::SetController(AnimatorController* controller) {
+void Animator::SetController(AnimationStateMachine* controller) {
     _controller = controller;
     _bound = nullptr;
     _current = {};
@@ -105,7 +105,7 @@ void Animator::Rebind() {
 }
 
 void Animator::Bind() {
-    const AnimatorController* c = _controller.Get();
+    const AnimationStateMachine* c = _controller.Get();
     _bound = c;
     if (!c) return;
     _boundVersion = c->Version();
@@ -161,7 +161,7 @@ void Animator::Bind() {
 // Playback -----------------------------------------------------------------------------------
 
 void Animator::Play(const std::string& state) {
-    const AnimatorController* c = _controller.Get();
+    const AnimationStateMachine* c = _controller.Get();
     const int s = c ? c->FindState(state) : -1;
     if (s < 0) {
         Log::Warning("Animator on '" + GetObject().Name() + "': no state '" + state + "' to play");
@@ -172,13 +172,13 @@ void Animator::Play(const std::string& state) {
 }
 
 const std::string& Animator::CurrentStateName() const {
-    const AnimatorController* c = _controller.Get();
+    const AnimationStateMachine* c = _controller.Get();
     if (!c || _current.state < 0 || _current.state >= static_cast<int>(c->States().size())) return kNoName;
     return c->States()[static_cast<size_t>(_current.state)].name;
 }
 
 const std::string& Animator::NextStateName() const {
-    const AnimatorController* c = _controller.Get();
+    const AnimationStateMachine* c = _controller.Get();
     if (!c || _next.state < 0 || _next.state >= static_cast<int>(c->States().size())) return kNoName;
     return c->States()[static_cast<size_t>(_next.state)].name;
 }
@@ -189,7 +189,7 @@ void Animator::Enter(Slot& slot, int state) {
     slot.fresh = true;
 }
 
-float Animator::StateSpeed(const AnimatorController& c, int state) const {
+float Animator::StateSpeed(const AnimationStateMachine& c, int state) const {
     float speed = c.States()[static_cast<size_t>(state)].speed;
     const int p = _speedParams[static_cast<size_t>(state)];
     if (p >= 0) speed *= _params[static_cast<size_t>(p)].value;
@@ -199,7 +199,7 @@ float Animator::StateSpeed(const AnimatorController& c, int state) const {
 void Animator::Update() { Evaluate(GetRuntime().GetTime().DeltaTime()); }
 
 void Animator::Evaluate(float dt) {
-    const AnimatorController* c = _controller.Get();
+    const AnimationStateMachine* c = _controller.Get();
     if (!c) return;
     if (c != _bound || c->Version() != _boundVersion) Bind();
     if (c->States().empty()) return;
@@ -221,7 +221,7 @@ void Animator::Evaluate(float dt) {
     DispatchEvents();
 }
 
-void Animator::Advance(const AnimatorController& c, Slot& slot, double delta) {
+void Animator::Advance(const AnimationStateMachine& c, Slot& slot, double delta) {
     // A negative speed holds the state where it is rather than playing it backwards.
     delta = std::max(0.0, delta);
     const double prev = slot.time, now = prev + delta;
@@ -255,7 +255,7 @@ void Animator::Advance(const AnimatorController& c, Slot& slot, double delta) {
     }
 }
 
-bool Animator::ConditionsHold(const AnimatorController& c, size_t transition) const {
+bool Animator::ConditionsHold(const AnimationStateMachine& c, size_t transition) const {
     const AnimatorTransition& t = c.Transitions()[transition];
     const size_t first = _conditionStart[transition];
     for (size_t k = 0; k < t.conditions.size(); ++k) {
@@ -273,7 +273,7 @@ bool Animator::ConditionsHold(const AnimatorController& c, size_t transition) co
     return true;
 }
 
-void Animator::TryTransitions(const AnimatorController& c) {
+void Animator::TryTransitions(const AnimationStateMachine& c) {
     const auto& transitions = c.Transitions();
     // Transitions from any state are looked at first, then the playing state's own.
     for (int pass = 0; pass < 2; ++pass) {
@@ -313,7 +313,7 @@ void Animator::TryTransitions(const AnimatorController& c) {
     }
 }
 
-void Animator::Sample(const AnimatorController& c, const Slot& slot, std::vector<glm::vec3>& pos,
+void Animator::Sample(const AnimationStateMachine& c, const Slot& slot, std::vector<glm::vec3>& pos,
                       std::vector<glm::quat>& rot, std::vector<std::uint8_t>& mask) {
     std::fill(mask.begin(), mask.end(), std::uint8_t{0});
     const int clipIndex = c.States()[static_cast<size_t>(slot.state)].clip;
@@ -328,7 +328,7 @@ void Animator::Sample(const AnimatorController& c, const Slot& slot, std::vector
     }
 }
 
-void Animator::ApplyPose(const AnimatorController& c) {
+void Animator::ApplyPose(const AnimationStateMachine& c) {
     Sample(c, _current, _posA, _rotA, _maskA);
     const bool fading = _next.state >= 0;
     float w = 0.0f;
@@ -358,7 +358,7 @@ void Animator::ApplyPose(const AnimatorController& c) {
 }
 
 void Animator::DispatchEvents() {
-    const AnimatorController* c = _controller.Get();
+    const AnimationStateMachine* c = _controller.Get();
     if (!c || _fired.empty()) return;
     const std::uint64_t version = c->Version();
     for (size_t i = 0; i < _fired.size(); ++i) {

@@ -5,11 +5,11 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimationStateMachine.h"
 
 namespace Engine {
 
-/// Plays an AnimatorController on the bones under its object: the bones are the descendants
+/// Plays an AnimationStateMachine on the bones under its object: the bones are the descendants
 /// named by the clips' tracks (found by name, depth first, when the controller is bound).
 ///
 /// Runs in its Update, with the scaled frame time times Speed(); IkSolver corrects the pose
@@ -22,8 +22,8 @@ namespace Engine {
 class Animator : public Component {
 public:
     /// Referred to, not owned; nullptr stops playback. Setting one starts its default state.
-    AnimatorController* Controller() const { return _controller.Get(); }
-    void SetController(AnimatorController* controller);
+    AnimationStateMachine* Controller() const { return _controller.Get(); }
+    void SetController(AnimationStateMachine* controller);
 
     // Parameters by name. A name the controller does not declare is added on first set.
     void SetFloat(const std::string& name, float value);
@@ -86,19 +86,19 @@ private:
     int FindParam(const std::string& name) const;
     int EnsureParam(const std::string& name, AnimatorParameterType type);
     bool ParamTypeFits(int index, AnimatorParameterType type, const std::string& name);
-    float StateSpeed(const AnimatorController& c, int state) const;
+    float StateSpeed(const AnimationStateMachine& c, int state) const;
     void Enter(Slot& slot, int state);
-    void Advance(const AnimatorController& c, Slot& slot, double delta);
-    void TryTransitions(const AnimatorController& c);
-    bool ConditionsHold(const AnimatorController& c, size_t transition) const;
-    void Sample(const AnimatorController& c, const Slot& slot, std::vector<glm::vec3>& pos,
+    void Advance(const AnimationStateMachine& c, Slot& slot, double delta);
+    void TryTransitions(const AnimationStateMachine& c);
+    bool ConditionsHold(const AnimationStateMachine& c, size_t transition) const;
+    void Sample(const AnimationStateMachine& c, const Slot& slot, std::vector<glm::vec3>& pos,
                 std::vector<glm::quat>& rot, std::vector<std::uint8_t>& mask);
-    void ApplyPose(const AnimatorController& c);
+    void ApplyPose(const AnimationStateMachine& c);
     void DispatchEvents();
     void WarnUnhandled(const std::string& name);
 
-    Ref<AnimatorController> _controller;
-    const AnimatorController* _bound = nullptr;
+    Ref<AnimationStateMachine> _controller;
+    const AnimationStateMachine* _bound = nullptr;
     std::uint64_t _boundVersion = 0;
     std::vector<Param> _params;
     std::vector<int> _conditionParams;  // per condition of every transition, flattened

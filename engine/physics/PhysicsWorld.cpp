@@ -630,7 +630,7 @@ struct FilteredQuery : Base {
         return Base::addSingleResult(r, normalInWorldSpace);
     }
     /// Copies the closest accepted hit into `hit`; false (hit untouched) when there was none.
-    bool Fill(float reach, RaycastHit& hit) const {
+    bool Fill(float reach, PhysicsHit& hit) const {
         if (!this->hasHit() || !collider) return false;
         hit.point = ToGlm(this->m_hitPointWorld);
         hit.normal = glm::normalize(ToGlm(this->m_hitNormalWorld));
@@ -649,7 +649,7 @@ using RayQuery = FilteredQuery<btCollisionWorld::ClosestRayResultCallback, btCol
 using SweepQuery = FilteredQuery<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 }  // namespace
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, PhysicsHit& hit,
                            std::uint32_t layerMask, bool hitTriggers) {
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || !(maxDistance > 0.0f)) return false;
     const float len = glm::length(direction);
@@ -667,7 +667,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 }
 
 bool PhysicsWorld::CapsuleCast(const glm::vec3& point1, const glm::vec3& point2, float radius, const glm::vec3& direction,
-                               float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers) {
+                               float maxDistance, PhysicsHit& hit, std::uint32_t layerMask, bool hitTriggers) {
     if (!IsFinite(point1) || !IsFinite(point2) || !IsFinite(direction) || !(radius > 0.0f) || !IsFinite(radius) ||
         std::isnan(maxDistance) || !(maxDistance > 0.0f))
         return false;

@@ -9,7 +9,7 @@
 
 #include "engine/EngineObject.h"
 #include "engine/Runtime.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/PhysicsHit.h"
 
 class btBroadphaseInterface;
 class btCollisionDispatcher;
@@ -57,14 +57,14 @@ public:
 
     /// Nearest collider along a ray. Triggers are skipped unless hitTriggers.
     /// Returns false (hit untouched) when nothing lies within maxDistance.
-    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, PhysicsHit& hit,
                  std::uint32_t layerMask = kAllLayers, bool hitTriggers = false);
     /// Sweeps a capsule (end-sphere centres point1 and point2, radius) along direction for up to
     /// maxDistance and reports the nearest collider it would touch. Triggers are skipped unless
     /// hitTriggers. A collider the capsule already overlaps at its start may be reported at
     /// distance 0. Returns false (hit untouched) when nothing is touched.
     bool CapsuleCast(const glm::vec3& point1, const glm::vec3& point2, float radius, const glm::vec3& direction,
-                     float maxDistance, RaycastHit& hit, std::uint32_t layerMask = kAllLayers,
+                     float maxDistance, PhysicsHit& hit, std::uint32_t layerMask = kAllLayers,
                      bool hitTriggers = false);
 
     /// Brings colliders and kinematic bodies to their transforms now; queries and the step do

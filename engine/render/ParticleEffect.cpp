@@ -14,7 +14,7 @@ constexpr int kMaxCyclesPerStep = 10000;
 }  // namespace
 
 void ParticleEffect::Play() {
-    _awakePending = false;
+    _playPending = false;
     if (_emitting) return;
     _particles.reserve(static_cast<size_t>(_maxParticles));
     _emitting = true;
@@ -23,7 +23,7 @@ void ParticleEffect::Play() {
 }
 
 void ParticleEffect::Stop() {
-    _awakePending = false;
+    _playPending = false;
     _emitting = false;
 }
 
@@ -58,7 +58,7 @@ glm::vec3 ParticleEffect::WorldPosition(const Particle& p) const {
 void ParticleEffect::OnEnable() {
     _particles.reserve(static_cast<size_t>(_maxParticles));
     // Deferred to the first update, so settings made right after AddComponent still count.
-    _awakePending = true;
+    _playPending = true;
 }
 
 void ParticleEffect::OnDisable() {
@@ -67,9 +67,9 @@ void ParticleEffect::OnDisable() {
 }
 
 void ParticleEffect::Update() {
-    if (_awakePending) {
-        _awakePending = false;
-        if (_playOnAwake) Play();
+    if (_playPending) {
+        _playPending = false;
+        if (_playWhenEnabled) Play();
     }
     Simulate(GetRuntime().GetTime().DeltaTime());
 }

@@ -56,8 +56,8 @@ public:
     void SetLoop(bool loop) { _loop = loop; }
     /// Play from the first update after the component is enabled, unless Play or Stop was
     /// called in between.
-    bool PlayOnAwake() const { return _playOnAwake; }
-    void SetPlayOnAwake(bool play) { _playOnAwake = play; }
+    bool PlayWhenEnabled() const { return _playWhenEnabled; }
+    void SetPlayWhenEnabled(bool play) { _playWhenEnabled = play; }
     int MaxParticles() const { return _maxParticles; }
     /// Capacity of the particle buffer; reserves it now. Extra live particles are dropped.
     void SetMaxParticles(int count);
@@ -114,11 +114,11 @@ private:
     double _rateDebt = 0.0;
     long long _totalEmitted = 0;
     bool _emitting = false;
-    bool _awakePending = false;
+    bool _playPending = false;
 
     float _duration = 5.0f;
     bool _loop = true;
-    bool _playOnAwake = true;
+    bool _playWhenEnabled = true;
     int _maxParticles = 1000;
     float _rate = 10.0f;
     float _lifetime = 5.0f;

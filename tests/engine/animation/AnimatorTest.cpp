@@ -26,7 +26,7 @@ struct Receiver : Component, AnimationEventReceiver {
 class AnimatorTest : public RuntimeFixture {
 protected:
     void SetUp() override {
-        controller = R().GetResources().CreateInstance<AnimatorController>("Climber");
+        controller = R().GetResources().CreateInstance<AnimationStateMachine>("Climber");
         controller->AddParameter("Speed", AnimatorParameterType::Float);
         controller->AddParameter("WalkingAnimSpeed", AnimatorParameterType::Float, 1.0f);
         controller->AddParameter("Climb", AnimatorParameterType::Trigger);
@@ -69,7 +69,7 @@ protected:
 
     float ArmAngle() const { return arm->GetTransform().LocalEulerAngles().z; }
 
-    AnimatorController* controller = nullptr;
+    AnimationStateMachine* controller = nullptr;
     SceneObject *model = nullptr, *hips = nullptr, *arm = nullptr;
     Animator* animator = nullptr;
     Receiver* receiver = nullptr;
@@ -241,7 +241,7 @@ TEST_F(AnimatorTest, AReceiverMayDestroyTheModelDuringAnEvent) {
 TEST_F(AnimatorTest, ControllersLoadFromJsonAndBadFilesAreRefused) {
     Resources& res = R().GetResources();
     res.AddText("Flag", R"({
-        "type": "AnimatorController",
+        "type": "AnimationStateMachine",
         "parameters": [{"name": "SetFlag", "type": "trigger"}],
         "clips": [{"name": "Stand", "length": 1, "loop": true,
                    "tracks": [{"bone": "Arm", "rotation": [[0, 0, 0, 30]]}]},
@@ -252,7 +252,7 @@ TEST_F(AnimatorTest, ControllersLoadFromJsonAndBadFilesAreRefused) {
         "transitions": [{"from": "Stand", "to": "Plant", "duration": 0,
                          "conditions": [{"parameter": "SetFlag", "mode": "if"}]}]
     })");
-    auto* loaded = res.Load<AnimatorController>("Flag");
+    auto* loaded = res.Load<AnimationStateMachine>("Flag");
     ASSERT_NE(loaded, nullptr);
     animator->SetController(loaded);
     Frames(1);
@@ -272,7 +272,7 @@ TEST_F(AnimatorTest, ControllersLoadFromJsonAndBadFilesAreRefused) {
     };
     for (const auto& [name, text] : bad) {
         res.AddText(name, text);
-        EXPECT_EQ(res.Load<AnimatorController>(name), nullptr) << name;
+        EXPECT_EQ(res.Load<AnimationStateMachine>(name), nullptr) << name;
         EXPECT_TRUE(log.ContainsFragment(std::string(name) + ".json: malformed resource")) << name;
     }
 }

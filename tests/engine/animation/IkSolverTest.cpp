@@ -92,7 +92,7 @@ TEST_F(IkSolverTest, PartialWeightBlendsAndRepeatedSolvesNeverDrift) {
 }
 
 TEST_F(IkSolverTest, SolvesAfterTheAnimatorEveryFrame) {
-    auto* controller = R().GetResources().CreateInstance<AnimatorController>("Swing");
+    auto* controller = R().GetResources().CreateInstance<AnimationStateMachine>("Swing");
     AnimationClip swing("Swing", 1.0f, true);
     swing.AddRotationKey("Shoulder", 0.0f, glm::vec3(0, 0, 0));
     swing.AddRotationKey("Shoulder", 1.0f, glm::vec3(60, 0, 0));

@@ -33,7 +33,7 @@ TEST_F(PhysicsQueryTest, CapsuleSweepHitsTheBoxFaceAtTheNearestPoint) {
         float expectedDistance;
     };
     for (const Case& c : {Case{{0, 0, -2}, 2.8f}, Case{{3, 2, -2}, 2.8f}, Case{{-1, -4, -5}, 5.8f}}) {
-        RaycastHit hit;
+        PhysicsHit hit;
         ASSERT_TRUE(World().CapsuleCast(c.base, c.base + glm::vec3(0, 1.9f, 0), 0.2f, {0, 0, 1}, 10.0f, hit))
             << "from " << c.base.x << "," << c.base.y;
         EXPECT_NEAR(hit.point.z, 1.0f, 1e-3f);
@@ -49,7 +49,7 @@ TEST_F(PhysicsQueryTest, CapsuleSweepHitsTheBoxFaceAtTheNearestPoint) {
 
 TEST_F(PhysicsQueryTest, MissesLeaveTheHitUntouched) {
     Rock(1.0f);
-    RaycastHit hit;
+    PhysicsHit hit;
     hit.distance = -7.0f;
     // Too short, pointing away, and beside the rock.
     EXPECT_FALSE(World().CapsuleCast({0, 0, -2}, {0, 1.9f, -2}, 0.2f, {0, 0, 1}, 2.0f, hit));
@@ -72,7 +72,7 @@ TEST_F(PhysicsQueryTest, TriggersAndMaskedLayersAreSkippedUnlessAsked) {
     sphere->SetIsTrigger(true);
     sphere->SetLayer(3);
 
-    RaycastHit hit;
+    PhysicsHit hit;
     ASSERT_TRUE(World().CapsuleCast({0, 0, -2}, {0, 1.9f, -2}, 0.2f, {0, 0, 1}, 10.0f, hit));
     EXPECT_NE(hit.collider, sphere);
     ASSERT_TRUE(World().CapsuleCast({0, 0, -2}, {0, 1.9f, -2}, 0.2f, {0, 0, 1}, 10.0f, hit, kAllLayers, true));
@@ -85,7 +85,7 @@ TEST_F(PhysicsQueryTest, TriggersAndMaskedLayersAreSkippedUnlessAsked) {
 TEST_F(PhysicsQueryTest, QueriesSeeCollidersWhereTheirTransformsAreNow) {
     BoxCollider* rock = Rock(1.0f);
     rock->GetTransform().Translate({0, 0, 2}, Space::World);  // no step in between
-    RaycastHit hit;
+    PhysicsHit hit;
     ASSERT_TRUE(World().Raycast({0, 0, -2}, {0, 0, 1}, 10.0f, hit));
     EXPECT_NEAR(hit.point.z, 3.0f, 1e-3f);
     EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
@@ -111,7 +111,7 @@ TEST_F(PhysicsQueryTest, ChildCollidersOfABodyReportThemselvesAndTheirBody) {
     sphere->SetRadius(0.2f);
 
     root->GetTransform().SetPosition({0, 0, 5});
-    RaycastHit hit;
+    PhysicsHit hit;
     ASSERT_TRUE(World().Raycast({0, 2, 0}, {0, 0, 1}, 10.0f, hit));
     EXPECT_EQ(hit.collider, sphere);
     EXPECT_EQ(hit.rigidBody, body);

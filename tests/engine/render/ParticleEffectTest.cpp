@@ -11,7 +11,7 @@ protected:
     // An effect that does not play on its own, stepped in tenths of a second.
     ParticleEffect* Make(float rate, float lifetime) {
         auto* e = R().CreateObject("fx")->AddComponent<ParticleEffect>();
-        e->SetPlayOnAwake(false);
+        e->SetPlayWhenEnabled(false);
         e->SetEmissionRate(rate);
         e->SetStartLifetime(lifetime);
         Frames(1);  // past Start
@@ -85,7 +85,7 @@ TEST_F(ParticleEffectTest, AOneShotEffectEndsAfterItsDurationAndCapacityCaps) {
     EXPECT_EQ(e->TotalEmitted(), 30);
 }
 
-TEST_F(ParticleEffectTest, PlaysOnAwakeAndStopsWhenDeactivated) {
+TEST_F(ParticleEffectTest, PlaysWhenEnabledAndStopsWhenDeactivated) {
     auto* e = R().CreateObject("fx")->AddComponent<ParticleEffect>();
     Frames(10);
     EXPECT_TRUE(e->IsEmitting());
@@ -99,7 +99,7 @@ TEST_F(ParticleEffectTest, PlaysOnAwakeAndStopsWhenDeactivated) {
     auto* quiet = R().CreateObject("quiet")->AddComponent<ParticleEffect>();
     quiet->Stop();
     Frames(5);
-    EXPECT_FALSE(quiet->IsAlive()) << "an explicit Stop wins over playing on awake";
+    EXPECT_FALSE(quiet->IsAlive()) << "an explicit Stop wins over playing when enabled";
 }
 
 TEST_F(ParticleEffectTest, WorldParticlesStayBehindLocalOnesFollowAndGravityPulls) {

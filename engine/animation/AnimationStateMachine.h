@@ -68,7 +68,7 @@ struct AnimatorTransition {
 /// The state machine an Animator runs: parameters, clips, states and transitions. An asset:
 /// loaded by name from the resources, or built in code (Resources::CreateInstance) and filled
 /// with the Add... calls. Animators only refer to it.
-class AnimatorController : public Asset {
+class AnimationStateMachine : public Asset {
 public:
     /// Declares a parameter (again for the same name replaces it). Returns its index.
     int AddParameter(const std::string& name, AnimatorParameterType type, float defaultFloat = 0.0f,

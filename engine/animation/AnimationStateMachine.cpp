@@ -1,4 +1,4 @@
-#include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimationStateMachine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-int AnimatorController::AddParameter(const std::string& name, AnimatorParameterType type, float defaultFloat,
+int AnimationStateMachine::AddParameter(const std::string& name, AnimatorParameterType type, float defaultFloat,
                                      bool defaultBool) {
     ++_version;
     const AnimatorParameter p{name, type, defaultFloat, defaultBool};
@@ -18,7 +18,7 @@ int AnimatorController::AddParameter(const std::string& name, AnimatorParameterT
     return static_cast<int>(_parameters.size()) - 1;
 }
 
-int AnimatorController::AddClip(AnimationClip clip) {
+int AnimationStateMachine::AddClip(AnimationClip clip) {
     ++_version;
     int index = FindClip(clip.Name());
     if (index >= 0) {
@@ -31,7 +31,7 @@ int AnimatorController::AddClip(AnimationClip clip) {
     return index;
 }
 
-int AnimatorController::AddState(const std::string& name, const std::string& clip, float speed,
+int AnimationStateMachine::AddState(const std::string& name, const std::string& clip, float speed,
                                  const std::string& speedParameter) {
     ++_version;
     const int clipIndex = clip.empty() ? -1 : FindClip(clip);
@@ -42,7 +42,7 @@ int AnimatorController::AddState(const std::string& name, const std::string& cli
     return static_cast<int>(_states.size()) - 1;
 }
 
-void AnimatorController::SetDefaultState(const std::string& name) {
+void AnimationStateMachine::SetDefaultState(const std::string& name) {
     const int s = FindState(name);
     if (s < 0) {
         Log::Error("Animator controller '" + Name() + "': no state '" + name + "' to start in");
@@ -52,7 +52,7 @@ void AnimatorController::SetDefaultState(const std::string& name) {
     _defaultState = s;
 }
 
-AnimatorTransition& AnimatorController::AddTransition(const std::string& from, const std::string& to, float duration) {
+AnimatorTransition& AnimationStateMachine::AddTransition(const std::string& from, const std::string& to, float duration) {
     ++_version;
     AnimatorTransition t;
     t.Duration(duration);
@@ -68,23 +68,23 @@ AnimatorTransition& AnimatorController::AddTransition(const std::string& from, c
     return _transitions.back();
 }
 
-int AnimatorController::FindState(const std::string& name) const {
+int AnimationStateMachine::FindState(const std::string& name) const {
     for (size_t i = 0; i < _states.size(); ++i)
         if (_states[i].name == name) return static_cast<int>(i);
     return -1;
 }
-int AnimatorController::FindClip(const std::string& name) const {
+int AnimationStateMachine::FindClip(const std::string& name) const {
     for (size_t i = 0; i < _clips.size(); ++i)
         if (_clips[i].Name() == name) return static_cast<int>(i);
     return -1;
 }
-int AnimatorController::FindParameter(const std::string& name) const {
+int AnimationStateMachine::FindParameter(const std::string& name) const {
     for (size_t i = 0; i < _parameters.size(); ++i)
         if (_parameters[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
-void AnimatorController::RebuildBones() {
+void AnimationStateMachine::RebuildBones() {
     _bones.clear();
     _trackBones.assign(_clips.size(), {});
     for (size_t c = 0; c < _clips.size(); ++c) {
@@ -126,9 +126,9 @@ const nlohmann::json& Array(const nlohmann::json& object, const char* key) {
 }
 }  // namespace
 
-void AnimatorController::ReadJson(const nlohmann::json& json) {
+void AnimationStateMachine::ReadJson(const nlohmann::json& json) {
     // Build into a fresh controller so that a bad file leaves nothing half read.
-    AnimatorController built;
+    AnimationStateMachine built;
     for (const auto& p : Array(json, "parameters")) {
         if (!p.is_object()) throw AssetError("every parameter must be an object");
         const std::string name = Str(p, "name", "a parameter", true);
@@ -204,9 +204,9 @@ void AnimatorController::ReadJson(const nlohmann::json& json) {
 }
 
 namespace {
-// Lets a resource file say "type": "AnimatorController".
+// Lets a resource file say "type": "AnimationStateMachine".
 const bool g_controllerType = [] {
-    Resources::RegisterType<AnimatorController>("AnimatorController");
+    Resources::RegisterType<AnimationStateMachine>("AnimationStateMachine");
     return true;
 }();
 }  // namespace

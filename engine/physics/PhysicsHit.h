@@ -8,7 +8,7 @@ class RigidBody;
 
 /// The nearest hit of a ray or shape sweep. Transient: the collider pointer is valid for the
 /// current frame step only; keep a Ref<Collider> to hold on to it.
-struct RaycastHit {
+struct PhysicsHit {
     /// World position of the contact.
     glm::vec3 point{0.0f};
     /// World surface normal of the hit collider at the contact, unit length.
