@@ -109,7 +109,7 @@ public:
 
     /// Every live component of type T, in creation order.
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> FindComponents(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : _components)
             if (c && (includeInactive || c->IsActiveAndEnabled()))
@@ -117,7 +117,7 @@ public:
         return out;
     }
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    T* FindComponent(bool includeInactive = false) const {
         for (Component* c : _components)
             if (c && (includeInactive || c->IsActiveAndEnabled()))
                 if (auto* t = dynamic_cast<T*>(c)) return t;

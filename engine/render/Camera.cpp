@@ -16,7 +16,7 @@ constexpr float kMinDepth = 1e-6f;
 
 Camera* Camera::Main() {
     if (!Runtime::HasCurrent()) return nullptr;
-    for (Camera* c : Runtime::Current().FindObjectsOfType<Camera>())
+    for (Camera* c : Runtime::Current().FindComponents<Camera>())
         if (c->_countsAsMain) return c;
     return nullptr;
 }
