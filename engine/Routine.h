@@ -18,7 +18,7 @@ struct RoutineWait {
 /// and start it with Component::StartRoutine. Move-only; owned by the runtime once started.
 class Routine {
 public:
-    struct promise_type {
+    struct promise_type {  // NOLINT(readability-identifier-naming): the name the language looks for
         RoutineWait wait;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

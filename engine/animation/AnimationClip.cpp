@@ -22,9 +22,9 @@ BoneTrack& AnimationClip::Track(const std::string& bone) {
 
 namespace {
 template <class Key, class Value>
-void InsertKey(std::vector<Key>& keys, float time, const Value& value) {
+void InsertKey(std::vector<Key>& keys, float time, Value value) {
     auto at = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
-    keys.insert(at, Key{time, value});
+    keys.insert(at, Key{time, std::move(value)});
 }
 
 // Index of the last key at or before time, and the blend towards the next one.

@@ -89,7 +89,7 @@ private:
 
     struct PairKey {
         std::uint64_t a, b;
-        auto operator<=>(const PairKey&) const = default;
+        auto operator<=>(const PairKey&) const = default;  // NOLINT(modernize-use-nullptr): tidy misreads the defaulted comparison
     };
     struct Contact {
         Collider* a;  // raw: still readable until the end of the frame step it ends in
