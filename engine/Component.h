@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 
 #include "engine/EngineObject.h"
 #include "engine/Routine.h"
@@ -63,6 +64,23 @@ private:
     bool _dying = false;
     size_t _listIndex = 0;      // slot in the runtime's update list
 };
+
+namespace detail {
+void ReportHookFailure(const Component& c, const char* hook, const char* what);
+}
+
+/// Runs one hook of a component. An exception escaping it is logged with the hook and the
+/// object's name, so one faulty component does not stop the frame step for everyone else.
+template <class F>
+void RunHook(const Component& c, const char* hook, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        detail::ReportHookFailure(c, hook, e.what());
+    } catch (...) {
+        detail::ReportHookFailure(c, hook, "unknown error");
+    }
+}
 
 }  // namespace Engine
 

@@ -108,13 +108,13 @@ void Runtime::Step(float dt) {
 
     for (size_t i = 0, n = _components.size(); i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_enableCalled && c->_started) c->Update();
+        if (c && c->_enableCalled && c->_started) RunHook(*c, "Update", [c] { c->Update(); });
     }
     RunRoutines();
     for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->Update(_time._deltaTime, dt);
     for (size_t i = 0, n = _components.size(); i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_enableCalled && c->_started) c->LateUpdate();
+        if (c && c->_enableCalled && c->_started) RunHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->LateUpdate(_time._deltaTime, dt);
 
@@ -136,7 +136,7 @@ void Runtime::RunStarts() {
         c->_startQueued = false;
         if (c->_enableCalled && !c->_started) {
             c->_started = true;
-            c->Start();
+            RunHook(*c, "Start", [c] { c->Start(); });
         }
     }
 }
@@ -151,7 +151,7 @@ void Runtime::RunFixedSteps() {
         _time._inFixedStep = true;
         for (size_t i = 0, n = _components.size(); i < n; ++i) {
             Component* c = _components[i];
-            if (c && c->_enableCalled && c->_started) c->FixedUpdate();
+            if (c && c->_enableCalled && c->_started) RunHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
         for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->FixedUpdate(static_cast<float>(step));
         for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->PhysicsStep(static_cast<float>(step));
@@ -288,13 +288,13 @@ void Runtime::CreateComponent(Component& c) {
     c._created = true;
     c._listIndex = _components.size();
     _components.push_back(&c);
-    c.OnCreate();
+    RunHook(c, "OnCreate", [&c] { c.OnCreate(); });
     if (c.IsAlive() && c._enabled && !c._enableCalled && c.GetObject().ActiveInHierarchy()) EnableComponent(c);
 }
 
 void Runtime::EnableComponent(Component& c) {
     c._enableCalled = true;
-    c.OnEnable();
+    RunHook(c, "OnEnable", [&c] { c.OnEnable(); });
     if (c.IsAlive() && !c._started && !c._startQueued) {
         c._startQueued = true;
         _startQueue.push_back(Ref<Component>(&c));
@@ -303,7 +303,7 @@ void Runtime::EnableComponent(Component& c) {
 
 void Runtime::DisableComponent(Component& c) {
     c._enableCalled = false;
-    c.OnDisable();
+    RunHook(c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
 void Runtime::SetObjectActive(SceneObject& o, bool active) {
@@ -372,7 +372,7 @@ void Runtime::DestroyTree(SceneObject& root) {
             if (c._dying) continue;
             c._dying = true;
             if (c._created) {
-                c.OnDestroy();
+                RunHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
                 _components[c._listIndex] = nullptr;
                 _componentsHaveHoles = true;
             }
@@ -396,7 +396,7 @@ void Runtime::DestroyComponentNow(Component& c) {
     if (c._enableCalled) DisableComponent(c);
     c._dying = true;
     if (c._created) {
-        c.OnDestroy();
+        RunHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
         _components[c._listIndex] = nullptr;
         _componentsHaveHoles = true;
     }

@@ -599,8 +599,8 @@ void PhysicsWorld::Deliver(Collider& to, const Ref<SceneObject>& toBody, Collide
     for (const Ref<Component>& ref : receivers) {
         Component* c = ref.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
-        if (enter) c->OnTriggerEnter(other);
-        else c->OnTriggerExit(other);
+        if (enter) RunHook(*c, "OnTriggerEnter", [c, &other] { c->OnTriggerEnter(other); });
+        else RunHook(*c, "OnTriggerExit", [c, &other] { c->OnTriggerExit(other); });
     }
     --_delivering;
 }

@@ -168,3 +168,14 @@ TEST(TransformEuler, AnglesRoundTripInZxyOrder) {
     const glm::vec3 forward = q * glm::vec3(0, 0, 1);
     EXPECT_NEAR(forward.y, -1.0f, 1e-5f);  // pitched down by x, yaw no longer matters
 }
+
+TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheStepGoesOn) {
+    struct Faulty : Component {
+        void Update() override { throw std::runtime_error("bad data"); }
+    };
+    R().CreateObject("broken")->AddComponent<Faulty>();
+    R().CreateObject("fine")->AddComponent<Recorder>();
+    Frames(2);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "fine:update"), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Update failed on 'broken': bad data"));
+}
