@@ -246,21 +246,22 @@ void Runtime::EndBuild() {
 }
 
 SceneObject* Runtime::Instantiate(const ObjectTemplate& t, Transform* parent) {
-    BeginBuild();
-    SceneObject* o = parent ? parent->Object().CreateChild(t.Name()) : CreateObject(t.Name());
-    _pendingCreation.push_back(Ref<SceneObject>(o));
-    t.Build(*o);
-    EndBuild();
-    return o->IsAlive() ? o : nullptr;
+    return InstantiateWith(t, parent, nullptr, nullptr);
 }
 
 SceneObject* Runtime::Instantiate(const ObjectTemplate& t, const glm::vec3& position, const glm::quat& rotation,
                                   Transform* parent) {
+    return InstantiateWith(t, parent, &position, &rotation);
+}
+
+SceneObject* Runtime::InstantiateWith(const ObjectTemplate& t, Transform* parent, const glm::vec3* position,
+                                      const glm::quat* rotation) {
     BeginBuild();
     SceneObject* o = parent ? parent->Object().CreateChild(t.Name()) : CreateObject(t.Name());
     _pendingCreation.push_back(Ref<SceneObject>(o));
     t.Build(*o);
-    o->GetTransform().SetPositionAndRotation(position, rotation);
+    // The pose is set after the build, which may have written local values of its own.
+    if (position) o->GetTransform().SetPositionAndRotation(*position, *rotation);
     EndBuild();
     return o->IsAlive() ? o : nullptr;
 }
@@ -370,12 +371,7 @@ void Runtime::DestroyTree(SceneObject& root) {
         for (size_t i = 0; i < node->_components.size(); ++i) {
             Component& c = *node->_components[i];
             if (c._dying) continue;
-            c._dying = true;
-            if (c._created) {
-                RunHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
-                _components[c._listIndex] = nullptr;
-                _componentsHaveHoles = true;
-            }
+            RetireComponent(c);
         }
     for (SceneObject* node : nodes) {
         for (auto& c : node->_components) {
@@ -394,14 +390,17 @@ void Runtime::Destroy(Component* component) {
 
 void Runtime::DestroyComponentNow(Component& c) {
     if (c._enableCalled) DisableComponent(c);
-    c._dying = true;
-    if (c._created) {
-        RunHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
-        _components[c._listIndex] = nullptr;
-        _componentsHaveHoles = true;
-    }
+    RetireComponent(c);
     StopRoutinesOf(c);
     c.ReleaseIdentity();
+}
+
+void Runtime::RetireComponent(Component& c) {
+    c._dying = true;
+    if (!c._created) return;  // never created: it never heard OnCreate, so no OnDestroy either
+    RunHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
+    _components[c._listIndex] = nullptr;
+    _componentsHaveHoles = true;
 }
 
 void Runtime::DetachFromContainer(SceneObject& o, std::unique_ptr<SceneObject>& out) {
@@ -463,15 +462,18 @@ void Runtime::RegisterScene(const std::string& name, SceneBuilder build) {
     _sceneBuilders[name] = std::move(build);
 }
 
-void Runtime::LoadScene(const std::string& name) {
+void Runtime::RequireScene(const std::string& name) const {
     if (!HasScene(name))
         throw SceneLoadError("Scene '" + name + "' couldn't be loaded because it has not been registered");
+}
+
+void Runtime::LoadScene(const std::string& name) {
+    RequireScene(name);
     ReplaceActiveScene(name);
 }
 
 std::shared_ptr<SceneLoad> Runtime::LoadSceneAsync(const std::string& name) {
-    if (!HasScene(name))
-        throw SceneLoadError("Scene '" + name + "' couldn't be loaded because it has not been registered");
+    RequireScene(name);
     auto load = std::make_shared<SceneLoad>(name);
     _pendingLoads.push_back(load);
     return load;

@@ -183,9 +183,14 @@ private:
     void SetObjectActive(SceneObject& o, bool active);
     void DestroyTree(SceneObject& o);
     void DestroyComponentNow(Component& c);
+    /// Marks a component dying and runs its OnDestroy; the caller releases its identity.
+    void RetireComponent(Component& c);
+    void RequireScene(const std::string& name) const;
     bool IsBuilding() const { return _buildDepth > 0; }
     void BeginBuild() { ++_buildDepth; }
     void EndBuild();
+    SceneObject* InstantiateWith(const ObjectTemplate& t, Transform* parent, const glm::vec3* position,
+                                 const glm::quat* rotation);
     void DetachFromContainer(SceneObject& o, std::unique_ptr<SceneObject>& out);
     void RefreshHierarchyActive(SceneObject& o);
     void SetSceneRecursive(SceneObject& o, Scene* scene);

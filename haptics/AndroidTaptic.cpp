@@ -151,27 +151,24 @@ void AndroidTaptic::AndroidVibrate(std::int64_t milliseconds, std::int32_t ampli
 
 void AndroidTaptic::AndroidVibrate(const std::vector<std::int64_t>& pattern, const std::vector<std::int32_t>& amplitudes,
                                    std::int32_t repeat) {
-    EnsureStarted();
-    if (AndroidSDKVersion() <= 25) {
-        if (g_state.androidVibrator) Platform().CallVoidMethod(g_state.androidVibrator, "vibrate", "([JI)V", {pattern, repeat});
-        return;
-    }
-    if (!LoadVibrationEffectClass()) return;
-    g_state.vibrationEffect = Platform().CallStaticObjectMethod(g_state.vibrationEffectClass, "createWaveform",
-                                                                std::string("([J[II)") + kEffectType,
-                                                                {pattern, amplitudes, repeat});
-    PlayCurrentEffect();
+    AndroidWaveform(pattern, repeat, std::string("([J[II)") + kEffectType, {pattern, amplitudes, repeat});
 }
 
 void AndroidTaptic::AndroidVibrate(const std::vector<std::int64_t>& pattern, std::int32_t repeat) {
+    AndroidWaveform(pattern, repeat, std::string("([JI)") + kEffectType, {pattern, repeat});
+}
+
+void AndroidTaptic::AndroidWaveform(const std::vector<std::int64_t>& pattern, std::int32_t repeat,
+                                    const std::string& createSignature, const Engine::AndroidArgs& createArgs) {
     EnsureStarted();
+    // Before API 26 there are no effects: the vibrator plays the bare pattern.
     if (AndroidSDKVersion() <= 25) {
         if (g_state.androidVibrator) Platform().CallVoidMethod(g_state.androidVibrator, "vibrate", "([JI)V", {pattern, repeat});
         return;
     }
     if (!LoadVibrationEffectClass()) return;
-    g_state.vibrationEffect = Platform().CallStaticObjectMethod(g_state.vibrationEffectClass, "createWaveform",
-                                                                std::string("([JI)") + kEffectType, {pattern, repeat});
+    g_state.vibrationEffect =
+        Platform().CallStaticObjectMethod(g_state.vibrationEffectClass, "createWaveform", createSignature, createArgs);
     PlayCurrentEffect();
 }
 

@@ -57,6 +57,9 @@ private:
     static void EnsureStarted();
     /// Loads "android.os.VibrationEffect" once per run; false when missing.
     static bool LoadVibrationEffectClass();
+    /// Plays a waveform: the bare pattern before API 26, else the effect made by createWaveform.
+    static void AndroidWaveform(const std::vector<std::int64_t>& pattern, std::int32_t repeat,
+                                const std::string& createSignature, const Engine::AndroidArgs& createArgs);
 };
 
 }  // namespace Quorvex

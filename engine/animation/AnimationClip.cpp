@@ -68,24 +68,27 @@ float AnimationClip::SampleTime(double playedSeconds) const {
     return static_cast<float>(std::fmod(playedSeconds, static_cast<double>(_length)));
 }
 
-bool AnimationClip::SamplePosition(const BoneTrack& track, float time, glm::vec3& out) {
-    if (track.positions.empty()) return false;
+namespace {
+// The keyed value at time, blended towards the next key with `blend`; false without keys.
+template <class Key, class Value, class Blend>
+bool SampleKeys(const std::vector<Key>& keys, float time, Value& out, Blend blendValues) {
+    if (keys.empty()) return false;
     size_t i;
     float blend;
-    Locate(track.positions, time, i, blend);
-    out = blend > 0.0f ? glm::mix(track.positions[i].value, track.positions[i + 1].value, blend)
-                       : track.positions[i].value;
+    Locate(keys, time, i, blend);
+    out = blend > 0.0f ? blendValues(keys[i].value, keys[i + 1].value, blend) : keys[i].value;
     return true;
+}
+}  // namespace
+
+bool AnimationClip::SamplePosition(const BoneTrack& track, float time, glm::vec3& out) {
+    return SampleKeys(track.positions, time, out,
+                      [](const glm::vec3& a, const glm::vec3& b, float t) { return glm::mix(a, b, t); });
 }
 
 bool AnimationClip::SampleRotation(const BoneTrack& track, float time, glm::quat& out) {
-    if (track.rotations.empty()) return false;
-    size_t i;
-    float blend;
-    Locate(track.rotations, time, i, blend);
-    out = blend > 0.0f ? glm::slerp(track.rotations[i].value, track.rotations[i + 1].value, blend)
-                       : track.rotations[i].value;
-    return true;
+    return SampleKeys(track.rotations, time, out,
+                      [](const glm::quat& a, const glm::quat& b, float t) { return glm::slerp(a, b, t); });
 }
 
 namespace {
