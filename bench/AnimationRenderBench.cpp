@@ -50,7 +50,7 @@ void BuildClimber(Engine::Runtime& runtime, Engine::AnimationStateMachine* contr
     auto* animator = root->AddComponent<Engine::Animator>();
     animator->SetController(controller);
     animator->SetFloat("Speed", 1.0f);
-    animator->OnClipEvent.Add([](const std::string&) {});
+    animator->OnClipEvent.AddUnowned([](const std::string&) {});
     auto* fx = root->AddComponent<Engine::ParticleEffect>();
     fx->SetEmissionRate(40.0f);
     fx->SetStartLifetime(1.0f);

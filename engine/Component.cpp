@@ -1,6 +1,5 @@
 #include "engine/Component.h"
 
-#include "engine/Log.h"
 #include "engine/Runtime.h"
 
 namespace Engine {
@@ -20,9 +19,5 @@ void Component::SetEnabled(bool enabled) {
 RoutineHandle Component::StartRoutine(Routine routine) { return GetRuntime().StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle handle) { GetRuntime().StopRoutine(handle); }
 void Component::StopAllRoutines() { GetRuntime().StopRoutinesOf(*this); }
-
-void detail::ReportHookFailure(const Component& c, const char* hook, const char* what) {
-    Log::Error(std::string(hook) + " failed on '" + c.GetObject().Name() + "': " + what);
-}
 
 }  // namespace Engine

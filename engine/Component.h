@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <exception>
+#include <utility>
 
+#include "engine/CallbackGuard.h"
 #include "engine/EngineObject.h"
 #include "engine/Routine.h"
 
@@ -20,6 +21,8 @@ public:
     ~Component() override = default;
 
     SceneObject& GetObject() const { return *_object; }
+    /// False only before the component is attached to an object.
+    bool HasObject() const { return _object != nullptr; }
     Transform& GetTransform() const;
     Runtime& GetRuntime() const;
 
@@ -65,21 +68,11 @@ private:
     size_t _listIndex = 0;      // slot in the runtime's update list
 };
 
-namespace detail {
-void ReportHookFailure(const Component& c, const char* hook, const char* what);
-}
-
-/// Runs one hook of a component. An exception escaping it is logged with the hook and the
-/// object's name, so one faulty component does not stop the frame step for everyone else.
+/// Runs one hook of a component under the shared callback guard (see CallbackGuard.h): an
+/// exception escaping it is logged with the hook and the object's name, and the step goes on.
 template <class F>
 void RunHook(const Component& c, const char* hook, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        detail::ReportHookFailure(c, hook, e.what());
-    } catch (...) {
-        detail::ReportHookFailure(c, hook, "unknown error");
-    }
+    RunGuarded(&c, hook, std::forward<F>(call));
 }
 
 }  // namespace Engine

@@ -16,10 +16,10 @@ namespace {
 struct Recorder {
     std::vector<std::string> events;
     explicit Recorder(IAudioSettingsLayer& layer) {
-        layer.OnVolumeChanged.Add([this](float v) { events.push_back("volume " + std::to_string(v)); });
-        layer.OnPitchChanged.Add([this](float v) { events.push_back("pitch " + std::to_string(v)); });
-        layer.OnMute.Add([this](bool b) { events.push_back(std::string("mute ") + (b ? "1" : "0")); });
-        layer.OnPause.Add([this](bool b) { events.push_back(std::string("pause ") + (b ? "1" : "0")); });
+        layer.OnVolumeChanged.AddUnowned([this](float v) { events.push_back("volume " + std::to_string(v)); });
+        layer.OnPitchChanged.AddUnowned([this](float v) { events.push_back("pitch " + std::to_string(v)); });
+        layer.OnMute.AddUnowned([this](bool b) { events.push_back(std::string("mute ") + (b ? "1" : "0")); });
+        layer.OnPause.AddUnowned([this](bool b) { events.push_back(std::string("pause ") + (b ? "1" : "0")); });
     }
 };
 }  // namespace
@@ -51,7 +51,7 @@ TEST_F(AudioSettingsLayerTest, WritesRaiseEvents) {
 TEST_F(AudioSettingsLayerTest, FadeStepsAndRunsToItsEnd) {
     AudioSettingsLayer layer;
     std::vector<float> steps;
-    layer.OnPitchChanged.Add([&](float v) { steps.push_back(v); });
+    layer.OnPitchChanged.AddUnowned([&](float v) { steps.push_back(v); });
     Engine::Tween fade = layer.TweenPitch(2.0f, 1.0f);
     EXPECT_TRUE(fade.IsPlaying());
     Seconds(1.5);
@@ -79,7 +79,7 @@ TEST_F(AudioSettingsLayerTest, FadeIsStoppedByWritesNewFadesStopAndReset) {
     Seconds(1.0);
     const float reached = layer.Volume();
     std::vector<float> steps;
-    layer.OnVolumeChanged.Add([&](float v) { steps.push_back(v); });
+    layer.OnVolumeChanged.AddUnowned([&](float v) { steps.push_back(v); });
     layer.TweenVolume(1.0f, 1.0f).SetEase(Engine::Ease::Linear);
     Frames(1);
     ASSERT_FALSE(steps.empty());

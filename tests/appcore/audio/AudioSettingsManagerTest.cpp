@@ -53,7 +53,7 @@ TEST_F(AudioSettingsManagerTest, EveryChangeOfTheSixValuesIsStoredAtOnce) {
 TEST_F(AudioSettingsManagerTest, FadeStoresEveryStepAndKeepsTheLastWhenStopped) {
     IAudioGroup* sound = Groups().DefaultGroup();
     int writes = 0;
-    sound->Settings().OnVolumeChanged.Add([&](float v) {
+    sound->Settings().OnVolumeChanged.AddUnowned([&](float v) {
         ++writes;
         EXPECT_FLOAT_EQ(Prefs().GetFloat(Keys::DefaultVolumeKey, -1), v) << "stored before later listeners run";
     });

@@ -15,9 +15,9 @@ protected:
     InputControllerTest() {
         R().GetInput().SetMultiTouchEnabled(true);
         controller = R().CreateObject("InputController")->AddComponent<InputController>();
-        controller->OnMouseTouchedEvent.Add([this](MouseData d) { touched.push_back(d); });
-        controller->OnMouseHoldEvent.Add([this](MouseData d) { held.push_back(d); });
-        controller->OnMouseReleasedEvent.Add([this](MouseData d) { released.push_back(d); });
+        controller->OnMouseTouchedEvent.AddUnowned([this](MouseData d) { touched.push_back(d); });
+        controller->OnMouseHoldEvent.AddUnowned([this](MouseData d) { held.push_back(d); });
+        controller->OnMouseReleasedEvent.AddUnowned([this](MouseData d) { released.push_back(d); });
         Frames(1);  // first frame: Start
     }
     InputController* controller = nullptr;

@@ -150,8 +150,8 @@ TEST_F(PoolTest, PoolableElementRaisesItsEvents) {
     Pool* pool = Pool::Create(Label(), 1, "P");
     auto* element = pool->GetObject().Child(0).GetComponent<PoolableElement>();
     int on = 0, off = 0;
-    element->OnActivatedEvent.Add([&] { ++on; });
-    element->OnDeactivatedEvent.Add([&] { ++off; });
+    element->OnActivatedEvent.AddUnowned([&] { ++on; });
+    element->OnDeactivatedEvent.AddUnowned([&] { ++off; });
     pool->Get();
     EXPECT_TRUE(element->Return());
     EXPECT_FALSE(element->Return());

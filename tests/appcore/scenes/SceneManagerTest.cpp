@@ -24,7 +24,7 @@ protected:
         manager = R().CreateObject("SceneManager")->AddComponent<SceneManager>();
     }
     static States Record(ISceneTransition& t, States& into) {
-        t.OnStateChanged.Add([&into](LoadSceneState s) { into.push_back(s); });
+        t.OnStateChanged.AddUnowned([&into](LoadSceneState s) { into.push_back(s); });
         return into;
     }
     SceneManager* manager = nullptr;
@@ -34,7 +34,7 @@ protected:
 TEST_F(SceneManagerTest, ImmediateLoadIsActivatedBeforeItReturns) {
     std::shared_ptr<ISceneTransition> started;
     States heardFromStart;
-    manager->OnSceneTransitionStarted.Add([&](std::shared_ptr<ISceneTransition> t) {
+    manager->OnSceneTransitionStarted.AddUnowned([&](std::shared_ptr<ISceneTransition> t) {
         started = t;
         EXPECT_EQ(t->State(), LoadSceneState::OnGoing);
         Record(*t, heardFromStart);
@@ -88,7 +88,7 @@ TEST_F(SceneManagerTest, ManualActivationHoldsTheLoadUntilAllowed) {
 TEST_F(SceneManagerTest, SecondRequestDuringALoadIsRefused) {
     auto first = manager->ChangeScene("Game", true, false);
     int started = 0;
-    manager->OnSceneTransitionStarted.Add([&](std::shared_ptr<ISceneTransition>) { ++started; });
+    manager->OnSceneTransitionStarted.AddUnowned([&](std::shared_ptr<ISceneTransition>) { ++started; });
     auto second = manager->ChangeScene("Boot", false, false);
     EXPECT_EQ(second->State(), LoadSceneState::Error);
     EXPECT_TRUE(second->IsComplete());

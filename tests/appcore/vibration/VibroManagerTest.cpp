@@ -69,7 +69,7 @@ TEST_F(VibroManagerTest, FirstLaunchIsOnAndPlays) {
 TEST_F(VibroManagerTest, SwitchingOffPersistsAcrossRelaunch) {
     VibroManager& manager = Launch();
     std::vector<bool> heard;
-    manager.OnEnabled.Add([&](bool on) { heard.push_back(on); });
+    manager.OnEnabled.AddUnowned([&](bool on) { heard.push_back(on); });
     manager.SetEnabled(false);
     EXPECT_EQ(heard, std::vector<bool>{false});
     EXPECT_EQ(runtime->Prefs().GetInt(kKey, -1), 0);
@@ -140,7 +140,7 @@ TEST_F(VibroManagerTest, WithoutBackEndHapticsAreOffButTheSwitchIsStored) {
         manager.Call(VibroType::ImpactHeavy);
         EXPECT_TRUE(android->calls.empty());
         int raised = 0;
-        manager.OnEnabled.Add([&](bool) { ++raised; });
+        manager.OnEnabled.AddUnowned([&](bool) { ++raised; });
         manager.SetEnabled(false);
         EXPECT_EQ(raised, 1);
         EXPECT_EQ(runtime->Prefs().GetInt(kKey, -1), 0);

@@ -152,7 +152,7 @@ TEST_F(AnimatorTest, EachEventFiresOncePerPassEvenOverBigSteps) {
 
 TEST_F(AnimatorTest, EventsReachListenersAndUnknownOnesWarnOnce) {
     std::vector<std::string> heard;
-    animator->OnClipEvent.Add([&](const std::string& n) { heard.push_back(n); });
+    animator->OnClipEvent.AddUnowned([&](const std::string& n) { heard.push_back(n); });
     animator->SetTrigger("Climb");
     Seconds(1.0);
     EXPECT_EQ(heard, (std::vector<std::string>{"TakeFlag", "SetFlag", "StartFlagAlignment"}));
