@@ -1,30 +1,81 @@
 #include "AllocationCounter.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
-#include <new>
 
 namespace {
 std::atomic<std::size_t> g_allocations{0};
+// Initial-exec TLS never allocates on access, so it is safe inside malloc itself.
+thread_local std::size_t t_allocations __attribute__((tls_model("initial-exec"))) = 0;
+
+void Counted() {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
 }
+}  // namespace
 
 std::size_t AllocationCounter::Count() { return g_allocations.load(std::memory_order_relaxed); }
+std::size_t AllocationCounter::ThreadCount() { return t_allocations; }
 
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
+bool AllocationCounter::Active() {
+    static const bool active = [] {
+        // Called through volatile pointers so the optimiser cannot drop the pair.
+        void* (*volatile allocate)(std::size_t) = std::malloc;
+        void (*volatile release)(void*) = std::free;
+        const std::size_t before = ThreadCount();
+        release(allocate(16));
+        return ThreadCount() != before;
+    }();
+    return active;
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-// The nothrow forms too, or a buffer taken with one form would be freed through the other.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer owns malloc; it calls a hook for every allocation it hands out.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                          void (*free_hook)(const volatile void*));
+namespace {
+void OnMalloc(const volatile void*, std::size_t) { Counted(); }
+void OnFree(const volatile void*) {}
+[[maybe_unused]] const int g_hooks = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+}  // namespace
+#else
+// The program's own malloc family takes precedence over libc's for every caller outside libc
+// (libstdc++'s operator new included); each forwards to glibc's allocator, so libc's free and
+// malloc_usable_size stay right for every block.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t size) noexcept {
+    Counted();
+    return __libc_malloc(size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* calloc(std::size_t n, std::size_t size) noexcept {
+    Counted();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) noexcept {
+    Counted();
+    return __libc_realloc(p, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+    Counted();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    Counted();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    Counted();
+    void* p = __libc_memalign(alignment, size);
+    if (!p && size) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+#endif

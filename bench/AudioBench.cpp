@@ -38,6 +38,8 @@ void BM_PooledSoundEffects(benchmark::State& state) {
     state.counters["s_per_effect"] =
         benchmark::Counter(effects, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_effect"] = static_cast<double>(allocations) / effects;
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kFrames);
     state.counters["pooled_streams"] =
         static_cast<double>(AppCore::AudioStreamManager::FindInstance()->StreamPool()->AllCount());
     Engine::Log::SetQuiet(false);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
@@ -156,11 +157,14 @@ void BM_PhysicsStepClimbing(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)));
     HoldCounter::enters = 0;
     long long steps = 0;
+    const std::size_t allocationsBefore = AllocationCounter::Count();
     for (auto _ : state) {
         scene.Climb(1.5f * 0.02f);
         scene.runtime->Step(0.02f);  // exactly one fixed step
         ++steps;
     }
+    state.counters["allocs_per_step"] =
+        static_cast<double>(AllocationCounter::Count() - allocationsBefore) / static_cast<double>(steps);
     state.counters["holds_taken_per_step"] = static_cast<double>(HoldCounter::enters) / static_cast<double>(steps);
     state.counters["bodies"] = static_cast<double>(scene.runtime->GetModule<PhysicsWorld>().BodyCount());
 }
