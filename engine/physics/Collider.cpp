@@ -34,13 +34,28 @@ void Collider::SetCenter(const glm::vec3& center) {
     _syncedVersion = 0;  // re-place at the next sync
 }
 
-void Collider::SetLayer(int layer) {
-    if (layer < 0 || layer > 31) {
-        Log::Warning("Collider '" + GetObject().Name() + "': layer " + std::to_string(layer) +
-                     " is outside 0..31; using 0");
-        layer = 0;
-    }
-    _layer = layer;
+void Collider::SetFilter(const CollisionFilter& filter) {
+    if (filter == _filter) return;
+    _filter = filter;
+    if (_registered) GetRuntime().GetModule<PhysicsWorld>().FilterChanged(*this);
+}
+
+void Collider::SetCategoryBits(std::uint32_t bits) {
+    CollisionFilter f = _filter;
+    f.category = bits;
+    SetFilter(f);
+}
+
+void Collider::SetMaskBits(std::uint32_t bits) {
+    CollisionFilter f = _filter;
+    f.mask = bits;
+    SetFilter(f);
+}
+
+void Collider::SetCollisionGroup(int group) {
+    CollisionFilter f = _filter;
+    f.group = group;
+    SetFilter(f);
 }
 
 void Collider::OnEnable() { GetRuntime().GetModule<PhysicsWorld>().AddCollider(*this); }

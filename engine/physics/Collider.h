@@ -15,6 +15,24 @@ namespace Engine {
 class RigidBody;
 class PhysicsWorld;
 
+/// Every category bit: the default mask of a collider and of a query.
+inline constexpr std::uint32_t kAllCategories = 0xFFFFFFFFu;
+
+/// Which colliders meet. Two colliders meet (push each other, report trigger contacts) only
+/// when each one's category has a bit in the other's mask, and never when they share a
+/// nonzero group (the parts of one ragdoll). Queries take a mask of categories as well.
+struct CollisionFilter {
+    std::uint32_t category = 1;
+    std::uint32_t mask = kAllCategories;
+    int group = 0;
+
+    bool Meets(const CollisionFilter& other) const {
+        if (group != 0 && group == other.group) return false;
+        return (category & other.mask) != 0 && (other.category & mask) != 0;
+    }
+    bool operator==(const CollisionFilter&) const = default;
+};
+
 /// Base of the collision volumes (box, sphere, capsule). A collider takes part in the physics
 /// world while it is enabled on an active object.
 ///
@@ -35,9 +53,14 @@ public:
     /// Centre of the volume in the object's local space (scaled with it).
     glm::vec3 Center() const { return _center; }
     void SetCenter(const glm::vec3& center);
-    /// Layer 0..31 used by query layer masks; out-of-range values fall back to 0.
-    int Layer() const { return _layer; }
-    void SetLayer(int layer);
+    /// What this collider is, what it meets and its group; see CollisionFilter. Default:
+    /// category 1, every category, no group. Takes effect at once, queries included.
+    const CollisionFilter& Filter() const { return _filter; }
+    void SetFilter(const CollisionFilter& filter);
+    void SetCategoryBits(std::uint32_t bits);
+    void SetMaskBits(std::uint32_t bits);
+    /// Colliders sharing a nonzero group never meet; 0 is no group.
+    void SetCollisionGroup(int group);
     /// The rigid body this collider currently belongs to, or nullptr (static). Not owned.
     RigidBody* AttachedRigidBody() const { return _body; }
 
@@ -58,7 +81,7 @@ private:
 
     bool _isTrigger = false;
     glm::vec3 _center{0.0f};
-    int _layer = 0;
+    CollisionFilter _filter;
 
     // Kept by the physics world while registered.
     std::unique_ptr<btCollisionShape> _shape;

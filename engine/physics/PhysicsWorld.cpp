@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -71,8 +73,52 @@ glm::quat TurnYOnto(const glm::vec3& dir) {
     return glm::normalize(glm::quat(1.0f + d, c.x, c.y, c.z));
 }
 
-bool Accepts(const Collider* c, std::uint32_t layerMask, bool hitTriggers) {
-    return c && c->IsAlive() && (hitTriggers || !c->IsTrigger()) && (layerMask & (1u << c->Layer())) != 0;
+bool Accepts(const Collider* c, std::uint32_t categoryMask, bool hitTriggers) {
+    return c && c->IsAlive() && (hitTriggers || !c->IsTrigger()) && (categoryMask & c->Filter().category) != 0;
+}
+
+// The filter of a whole collision object: a standalone collider's own, or the summary of a
+// body's solid colliders. Null for anything else (ropes).
+const CollisionFilter* FilterOf(const btCollisionObject* o, const RigidBody** body) {
+    *body = nullptr;
+    switch (o->getUserIndex()) {
+        case kObjCollider: {
+            const auto* c = static_cast<const Collider*>(o->getUserPointer());
+            *body = c->AttachedRigidBody();
+            return &c->Filter();
+        }
+        case kObjBody: {
+            const auto* b = static_cast<const RigidBody*>(o->getUserPointer());
+            *body = b;
+            return &PhysicsWorld::FilterOfBody(*b);
+        }
+        default: return nullptr;
+    }
+}
+
+// Pairs are filtered once when the broadphase finds them: the world's own groups first (static
+// things never meet), then the colliders' filters, and never two parts of one body.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const RigidBody* b0;
+        const RigidBody* b1;
+        const CollisionFilter* f0 = FilterOf(static_cast<const btCollisionObject*>(p0->m_clientObject), &b0);
+        const CollisionFilter* f1 = FilterOf(static_cast<const btCollisionObject*>(p1->m_clientObject), &b1);
+        if (!f0 || !f1) return true;
+        if (b0 && b0 == b1) return false;
+        return f0->Meets(*f1);
+    }
+};
+
+// Inside a body's compound every solid collider is filtered on its own.
+bool ChildShapesMeet(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const auto* c0 = static_cast<const Collider*>(s0->getUserPointer());
+    const auto* c1 = static_cast<const Collider*>(s1->getUserPointer());
+    if (!c0 || !c1) return true;
+    return c0->Filter().Meets(c1->Filter());
 }
 }  // namespace
 
@@ -85,6 +131,11 @@ PhysicsWorld::PhysicsWorld()
                                                          _config.get())) {
     // Static colliders are re-boxed when they move, so the world need not re-box them all.
     _world->setForceUpdateAllAabbs(false);
+    _pairFilter = std::make_unique<PairFilter>();
+    _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_pairFilter.get());
+    // Bullet keeps these two hooks global; they read only our shapes' own colliders.
+    gCompoundChildShapePairCallback = ChildShapesMeet;
+    gCompoundCompoundChildShapePairCallback = ChildShapesMeet;
     SetGravity(_gravity);
 }
 
@@ -170,6 +221,7 @@ void PhysicsWorld::Attach(Collider& c) {
         body->ApplyMassProps();
         _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body->_rb->getBroadphaseHandle(), _dispatcher.get());
         _world->updateSingleAabb(body->_rb.get());
+        SummarizeFilter(*body, false);
         return;
     }
     if (!c._standalone) c._standalone = std::make_unique<btCollisionObject>();
@@ -203,13 +255,43 @@ void PhysicsWorld::Detach(Collider& c) {
         RigidBody& body = *c._body;
         body._compound->removeChildShape(c._shape.get());
         body.ApplyMassProps();
+        c._body = nullptr;
         if (body._rb->getBroadphaseHandle()) {
             _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body._rb->getBroadphaseHandle(), _dispatcher.get());
             _world->updateSingleAabb(body._rb.get());
+            SummarizeFilter(body, false);
         }
     }
     c._body = nullptr;
 }
+
+void PhysicsWorld::FilterChanged(Collider& c) {
+    if (c._standalone) {
+        if (c._standalone->getBroadphaseHandle()) _world->refreshBroadphaseProxy(c._standalone.get());
+    } else if (c._body) {
+        SummarizeFilter(*c._body, true);  // its own pairs may have changed inside the body
+    }
+}
+
+void PhysicsWorld::SummarizeFilter(RigidBody& b, bool refresh) {
+    CollisionFilter sum{0, 0, 0};
+    bool first = true;
+    for (int i = 0; b._compound && i < b._compound->getNumChildShapes(); ++i) {
+        const auto* c = static_cast<const Collider*>(b._compound->getChildShape(i)->getUserPointer());
+        if (!c) continue;  // the placeholder
+        sum.category |= c->_filter.category;
+        sum.mask |= c->_filter.mask;
+        // One group for the whole body only when every solid shares it.
+        sum.group = first || sum.group == c->_filter.group ? c->_filter.group : 0;
+        first = false;
+    }
+    if (sum == b._filter && !refresh) return;
+    b._filter = sum;
+    // Pairs are filtered when found: drop the body's so they are found again under the new filter.
+    if (b._rb && b._rb->getBroadphaseHandle()) _world->refreshBroadphaseProxy(b._rb.get());
+}
+
+const CollisionFilter& PhysicsWorld::FilterOfBody(const RigidBody& b) { return b._filter; }
 
 void PhysicsWorld::ResolveSubtree(SceneObject& root) {
     for (Collider* c : root.GetComponentsInChildren<Collider>(true)) {
@@ -505,6 +587,7 @@ void PhysicsWorld::UpdateContacts() {
             Collider* a = ColliderOf(o0, pt.m_index0);
             Collider* b = ColliderOf(o1, pt.m_index1);
             if (!a || !b || a == b || !(a->_isTrigger || b->_isTrigger)) continue;
+            if ((a->_body && a->_body == b->_body) || !a->_filter.Meets(b->_filter)) continue;
             const PairKey key = KeyOf(*a, *b);
             if (KeyPart(*a) != key.a) std::swap(a, b);
             _found.push_back({key, Contact{a, b, BodyObjectOf(*a), BodyObjectOf(*b)}});
@@ -616,16 +699,17 @@ template <class Base, class Result>
 struct FilteredQuery : Base {
     FilteredQuery(const btVector3& from, const btVector3& to, const PhysicsWorld& w, std::uint32_t mask, bool triggers,
                   Collider* (*colliderOf)(const PhysicsWorld&, const btCollisionObject*, int))
-        : Base(from, to), world(w), layerMask(mask), hitTriggers(triggers), lookup(colliderOf) {}
+        : Base(from, to), world(w), categoryMask(mask), hitTriggers(triggers), lookup(colliderOf) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!Base::needsCollision(proxy)) return false;
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kObjCollider) return Accepts(lookup(world, o, -1), layerMask, hitTriggers);
-        return o->getUserIndex() == kObjBody;
+        if (o->getUserIndex() == kObjCollider) return Accepts(lookup(world, o, -1), categoryMask, hitTriggers);
+        return o->getUserIndex() == kObjBody &&
+               (PhysicsWorld::FilterOfBody(*static_cast<const RigidBody*>(o->getUserPointer())).category & categoryMask) != 0;
     }
     btScalar addSingleResult(Result& r, bool normalInWorldSpace) override {
         Collider* c = lookup(world, HitObject(r), r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-        if (!Accepts(c, layerMask, hitTriggers)) return this->m_closestHitFraction;
+        if (!Accepts(c, categoryMask, hitTriggers)) return this->m_closestHitFraction;
         collider = c;
         return Base::addSingleResult(r, normalInWorldSpace);
     }
@@ -640,7 +724,7 @@ struct FilteredQuery : Base {
         return true;
     }
     const PhysicsWorld& world;
-    std::uint32_t layerMask;
+    std::uint32_t categoryMask;
     bool hitTriggers;
     Collider* (*lookup)(const PhysicsWorld&, const btCollisionObject*, int);
     Collider* collider = nullptr;
@@ -650,7 +734,7 @@ using SweepQuery = FilteredQuery<btCollisionWorld::ClosestConvexResultCallback, 
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, PhysicsHit& hit,
-                           std::uint32_t layerMask, bool hitTriggers) {
+                           std::uint32_t categoryMask, bool hitTriggers) {
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || !(maxDistance > 0.0f)) return false;
     const float len = glm::length(direction);
     if (!(len > 1e-12f)) return false;
@@ -659,7 +743,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     SyncTransforms();
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
     auto lookup = [](const PhysicsWorld& w, const btCollisionObject* o, int i) { return w.ColliderOf(o, i); };
-    RayQuery query(from, to, *this, layerMask, hitTriggers, lookup);
+    RayQuery query(from, to, *this, categoryMask, hitTriggers, lookup);
     query.m_collisionFilterGroup = kGroupDynamic;
     query.m_collisionFilterMask = -1;
     _world->rayTest(from, to, query);
@@ -667,7 +751,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 }
 
 bool PhysicsWorld::CapsuleCast(const glm::vec3& point1, const glm::vec3& point2, float radius, const glm::vec3& direction,
-                               float maxDistance, PhysicsHit& hit, std::uint32_t layerMask, bool hitTriggers) {
+                               float maxDistance, PhysicsHit& hit, std::uint32_t categoryMask, bool hitTriggers) {
     if (!IsFinite(point1) || !IsFinite(point2) || !IsFinite(direction) || !(radius > 0.0f) || !IsFinite(radius) ||
         std::isnan(maxDistance) || !(maxDistance > 0.0f))
         return false;
@@ -685,7 +769,7 @@ bool PhysicsWorld::CapsuleCast(const glm::vec3& point1, const glm::vec3& point2,
     const btTransform from = ToBt(centre, rot);
     const btTransform to = ToBt(centre + dir * reach, rot);
     auto lookup = [](const PhysicsWorld& w, const btCollisionObject* o, int i) { return w.ColliderOf(o, i); };
-    SweepQuery query(from.getOrigin(), to.getOrigin(), *this, layerMask, hitTriggers, lookup);
+    SweepQuery query(from.getOrigin(), to.getOrigin(), *this, categoryMask, hitTriggers, lookup);
     query.m_collisionFilterGroup = kGroupDynamic;
     query.m_collisionFilterMask = -1;
     _world->convexSweepTest(&capsule, from, to, query);

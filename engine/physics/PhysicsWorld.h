@@ -9,6 +9,7 @@
 
 #include "engine/EngineObject.h"
 #include "engine/Runtime.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsHit.h"
 
 class btBroadphaseInterface;
@@ -17,6 +18,7 @@ class btCollisionObject;
 class btConstraintSolver;
 class btSoftBodyRigidBodyCollisionConfiguration;
 class btSoftRigidDynamicsWorld;
+struct btOverlapFilterCallback;
 
 namespace Engine {
 
@@ -25,9 +27,6 @@ class Component;
 class Joint;
 class RigidBody;
 class RopeSolver;
-
-/// Every query layer.
-inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 
 /// The runtime's physics world (one per runtime, a module: Runtime::GetModule<PhysicsWorld>()).
 /// Stepped once per fixed step, after the components' FixedUpdate:
@@ -38,7 +37,8 @@ inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 ///     then OnTriggerEnter for new ones, each to the components of both objects.
 ///
 /// Trigger rules: only pairs with at least one trigger report, once per enter and once per
-/// exit. Two static colliders (no rigid body) never meet, so idle markers cost nothing per
+/// exit. Pairs and queries obey the colliders' CollisionFilter; colliders of one rigid body
+/// never meet each other. Two static colliders (no rigid body) never meet, so idle markers cost nothing per
 /// step. A collider that is disabled, deactivated or destroyed ends its contacts at once: the
 /// other side receives OnTriggerExit with it (before the end of the frame step, while it is
 /// still readable); the side that went away is called only where its components are still
@@ -55,16 +55,16 @@ public:
     glm::vec3 Gravity() const { return _gravity; }
     void SetGravity(const glm::vec3& gravity);
 
-    /// Nearest collider along a ray. Triggers are skipped unless hitTriggers.
+    /// Nearest collider along a ray. Triggers are skipped unless hitTriggers, and so is every
+    /// collider without a category bit in categoryMask.
     /// Returns false (hit untouched) when nothing lies within maxDistance.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, PhysicsHit& hit,
-                 std::uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+                 std::uint32_t categoryMask = kAllCategories, bool hitTriggers = false);
     /// Sweeps a capsule (end-sphere centres point1 and point2, radius) along direction for up to
-    /// maxDistance and reports the nearest collider it would touch. Triggers are skipped unless
-    /// hitTriggers. A collider the capsule already overlaps at its start may be reported at
+    /// maxDistance and reports the nearest collider it would touch, filtered as Raycast. A collider the capsule already overlaps at its start may be reported at
     /// distance 0. Returns false (hit untouched) when nothing is touched.
     bool CapsuleCast(const glm::vec3& point1, const glm::vec3& point2, float radius, const glm::vec3& direction,
-                     float maxDistance, PhysicsHit& hit, std::uint32_t layerMask = kAllLayers,
+                     float maxDistance, PhysicsHit& hit, std::uint32_t categoryMask = kAllCategories,
                      bool hitTriggers = false);
 
     /// Brings colliders and kinematic bodies to their transforms now; queries and the step do
@@ -76,6 +76,9 @@ public:
     /// Registered colliders, bodies and ropes (for diagnostics and tests).
     size_t ColliderCount() const { return _colliders.size(); }
     size_t BodyCount() const { return _bodies.size(); }
+
+    /// The summary filter of a body's solid colliders (for the world's own filters).
+    static const CollisionFilter& FilterOfBody(const RigidBody& b);
 
     void PhysicsStep(float dt) override;
     /// Ends the frame step by reporting contacts ended by colliders switched off this frame.
@@ -104,6 +107,8 @@ private:
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void RebuildColliderShape(Collider& c);
+    void FilterChanged(Collider& c);
+    void SummarizeFilter(RigidBody& b, bool refresh);
     void AddBody(RigidBody& b);
     void RemoveBody(RigidBody& b);
     void ReAddBody(RigidBody& b);
@@ -142,6 +147,7 @@ private:
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btConstraintSolver> _solver;
     std::unique_ptr<btSoftRigidDynamicsWorld> _world;
+    std::unique_ptr<btOverlapFilterCallback> _pairFilter;
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
 
     std::vector<Collider*> _colliders;

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
+#include "engine/physics/Collider.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<btCollisionShape> _placeholder;  // keeps the compound's bounds sane when empty
     std::unique_ptr<btRigidBody> _rb;
     std::uint64_t _syncedVersion = 0;
+    CollisionFilter _filter{0, 0, 0};  // what its solid colliders together are and meet
     size_t _worldIndex = 0;
     bool _registered = false;
 };

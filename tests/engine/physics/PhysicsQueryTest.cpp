@@ -63,19 +63,19 @@ TEST_F(PhysicsQueryTest, MissesLeaveTheHitUntouched) {
     EXPECT_EQ(hit.collider, nullptr);
 }
 
-TEST_F(PhysicsQueryTest, TriggersAndMaskedLayersAreSkippedUnlessAsked) {
+TEST_F(PhysicsQueryTest, TriggersAndMaskedCategoriesAreSkippedUnlessAsked) {
     Rock(1.0f);
     SceneObject* marker = R().CreateObject("hold");
     marker->GetTransform().SetPosition({0, 1, 0});
     auto* sphere = marker->AddComponent<SphereCollider>();
     sphere->SetRadius(0.25f);
     sphere->SetIsTrigger(true);
-    sphere->SetLayer(3);
+    sphere->SetCategoryBits(1u << 3);
 
     PhysicsHit hit;
     ASSERT_TRUE(World().CapsuleCast({0, 0, -2}, {0, 1.9f, -2}, 0.2f, {0, 0, 1}, 10.0f, hit));
     EXPECT_NE(hit.collider, sphere);
-    ASSERT_TRUE(World().CapsuleCast({0, 0, -2}, {0, 1.9f, -2}, 0.2f, {0, 0, 1}, 10.0f, hit, kAllLayers, true));
+    ASSERT_TRUE(World().CapsuleCast({0, 0, -2}, {0, 1.9f, -2}, 0.2f, {0, 0, 1}, 10.0f, hit, kAllCategories, true));
     EXPECT_EQ(hit.collider, sphere);
     EXPECT_NEAR(hit.point.z, -0.25f, 1e-3f);
     ASSERT_TRUE(World().CapsuleCast({0, 0, -2}, {0, 1.9f, -2}, 0.2f, {0, 0, 1}, 10.0f, hit, ~(1u << 3), true));
