@@ -57,6 +57,7 @@ void Transform::MarkDirty() {
     // A dirty transform always has dirty descendants, so the walk can stop there.
     if (_dirty) return;
     _dirty = true;
+    if (_watcher) _watcher->TransformMoved(*this);
     for (auto& child : _owner._children) child->_transform.MarkDirty();
 }
 

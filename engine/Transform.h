@@ -1,10 +1,23 @@
 #pragma once
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace Engine {
 
 class SceneObject;
+class Transform;
+
+/// Hears when a watched transform's world pose may have changed: once per change between two
+/// reads of the pose, for its own edits and its ancestors'. Lets a system visit only what moved.
+class TransformWatcher {
+public:
+    virtual void TransformMoved(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 enum class Space { Self = 0, World = 1 };
 
@@ -60,11 +73,16 @@ public:
 
     /// Bumped whenever this transform's world pose may have changed (own or ancestor's edit).
     std::uint64_t Version() const;
+    /// One watcher per transform (not owned; nullptr stops watching). The watcher must stop
+    /// watching before it goes away.
+    void SetWatcher(TransformWatcher* watcher) { _watcher = watcher; }
+    TransformWatcher* Watcher() const { return _watcher; }
 
 private:
     void MarkDirty();
 
     SceneObject& _owner;
+    TransformWatcher* _watcher = nullptr;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};

@@ -32,6 +32,7 @@ void Collider::SetCenter(const glm::vec3& center) {
     }
     _center = center;
     _syncedVersion = 0;  // re-place at the next sync
+    if (_registered) GetRuntime().GetModule<PhysicsWorld>().Resync(GetTransform());
 }
 
 void Collider::SetFilter(const CollisionFilter& filter) {

@@ -26,6 +26,8 @@ using namespace PhysicsMath;
 constexpr int kObjCollider = 1;  // a standalone collider (static or trigger)
 constexpr int kObjBody = 2;      // a rigid body's compound of solid colliders
 constexpr int kObjRope = 3;
+// Second user index of a static collider that moved during the current sync.
+constexpr int kWakeMark = 0x57414b45;
 
 // Broadphase groups. Static things never pair with static things, which keeps thousands of
 // idle markers out of every step; solids of two kinematic bodies have nothing to report either.
@@ -146,11 +148,13 @@ PhysicsWorld::~PhysicsWorld() {
         if (j->_constraint) _world->removeConstraint(j->_constraint.get()), j->_constraint.reset();
     for (RopeSolver* r : _ropes) r->Release(*this), r->_registered = false;
     for (Collider* c : _colliders) {
+        c->GetTransform().SetWatcher(nullptr);
         if (c->_standalone && c->_standalone->getBroadphaseHandle()) _world->removeCollisionObject(c->_standalone.get());
         c->_registered = false;
         c->_body = nullptr;
     }
     for (RigidBody* b : _bodies) {
+        b->GetTransform().SetWatcher(nullptr);
         if (b->_rb) _world->removeRigidBody(b->_rb.get());
         b->_registered = false;
     }
@@ -181,18 +185,28 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._registered = true;
     c._worldIndex = _colliders.size();
     _colliders.push_back(&c);
+    Watch(c.GetTransform());
     Attach(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!c._registered) return;
     EndContactsOf(c);
+    if (!c._isTrigger) {
+        if (c._standalone) {
+            WakeTouching(*c._standalone);
+        } else if (c._body && c._body->_rb) {
+            WakeTouching(*c._body->_rb);
+            c._body->_rb->activate();
+        }
+    }
     Detach(c);
     Collider* last = _colliders.back();
     _colliders[c._worldIndex] = last;
     last->_worldIndex = c._worldIndex;
     _colliders.pop_back();
     c._registered = false;
+    Unwatch(c.GetObject());
     c._standalone.reset();
     c._shape.reset();
 }
@@ -327,6 +341,10 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         btCollisionObject& o = *c._standalone;
         o.setWorldTransform(ColliderPose(c));
         _world->updateSingleAabb(&o);
+        if (!c._body && !c._isTrigger && o.getUserIndex2() != kWakeMark) {
+            o.setUserIndex2(kWakeMark);  // what rests on it must not float in the air
+            _wakeFrom.push_back(&o);
+        }
         return;
     }
     if (!c._body) return;
@@ -361,6 +379,7 @@ void PhysicsWorld::AddBody(RigidBody& b) {
     b._registered = true;
     b._worldIndex = _bodies.size();
     _bodies.push_back(&b);
+    Watch(b.GetTransform());
     b.ApplyMassProps();
     _world->addRigidBody(b._rb.get(), b._isKinematic ? kGroupKinematic : kGroupDynamic,
                          b._isKinematic ? kMaskKinematic : kMaskDynamic);
@@ -378,6 +397,8 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
     b._pendingVelocity = ToGlm(b._rb->getLinearVelocity());
     b._pendingAngularVelocity = ToGlm(b._rb->getAngularVelocity());
     b._registered = false;
+    Unwatch(b.GetObject());
+    WakeTouching(*b._rb);
     std::vector<Collider*> owned;
     for (Collider* c : _colliders)
         if (c->_body == &b) owned.push_back(c);
@@ -405,6 +426,7 @@ void PhysicsWorld::ReAddBody(RigidBody& b) {
                          b._isKinematic ? kMaskKinematic : kMaskDynamic);
     b.ApplyMassProps();
     b._syncedVersion = 0;  // take the transform's pose at the next sync
+    Resync(b.GetTransform());
 }
 
 void PhysicsWorld::SyncBody(RigidBody& b) {
@@ -423,21 +445,70 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
     _world->updateSingleAabb(&rb);
 }
 
+void PhysicsWorld::TransformMoved(Transform& t) { _moved.push_back(&t); }
+
+void PhysicsWorld::Watch(Transform& t) { t.SetWatcher(this); }
+
+void PhysicsWorld::Unwatch(SceneObject& o) {
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component& c = o.ComponentAt(i);
+        if (auto* col = dynamic_cast<Collider*>(&c); col && col->_registered) return;
+        if (auto* body = dynamic_cast<RigidBody*>(&c); body && body->_registered) return;
+    }
+    o.GetTransform().SetWatcher(nullptr);
+    std::erase(_moved, &o.GetTransform());
+}
+
 void PhysicsWorld::SyncTransforms() {
-    for (RigidBody* b : _bodies) SyncBody(*b);
-    for (size_t i = 0; i < _colliders.size(); ++i) SyncCollider(*_colliders[i]);
+    // A transform may be listed more than once; the version check makes the repeat free.
+    _syncing.swap(_moved);
+    for (Transform* t : _syncing) {
+        SceneObject& o = t->Object();
+        for (size_t i = 0; i < o.ComponentCount(); ++i) {
+            Component& c = o.ComponentAt(i);
+            if (auto* col = dynamic_cast<Collider*>(&c)) {
+                if (col->_registered) SyncCollider(*col);
+            } else if (auto* body = dynamic_cast<RigidBody*>(&c)) {
+                if (body->_registered) SyncBody(*body);
+            }
+        }
+    }
+    _syncing.clear();
+    WakeTouchingMoved();
+}
+
+void PhysicsWorld::WakeTouching(const btCollisionObject& o) {
+    for (int i = 0; i < _dispatcher->getNumManifolds(); ++i) {
+        btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        if (m->getBody0() == &o) const_cast<btCollisionObject*>(m->getBody1())->activate();
+        else if (m->getBody1() == &o) const_cast<btCollisionObject*>(m->getBody0())->activate();
+    }
+}
+
+void PhysicsWorld::WakeTouchingMoved() {
+    if (_wakeFrom.empty()) return;
+    for (int i = 0; i < _dispatcher->getNumManifolds(); ++i) {
+        btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        auto* o0 = const_cast<btCollisionObject*>(m->getBody0());
+        auto* o1 = const_cast<btCollisionObject*>(m->getBody1());
+        if (o0->getUserIndex2() == kWakeMark) o1->activate();
+        if (o1->getUserIndex2() == kWakeMark) o0->activate();
+    }
+    for (btCollisionObject* o : _wakeFrom) o->setUserIndex2(0);
+    _wakeFrom.clear();
 }
 
 void PhysicsWorld::WriteBackBodies() {
     _writeOrder.clear();
     for (RigidBody* b : _bodies)
-        if (!b->_isKinematic && b->_rb->isActive()) _writeOrder.push_back(b);
+        if (!b->_isKinematic && b->_rb->isActive()) _writeOrder.emplace_back(Depth(b->GetObject()), b);
     // Parents first, so a child body's world pose is not moved again by its parent's.
-    std::sort(_writeOrder.begin(), _writeOrder.end(), [](const RigidBody* x, const RigidBody* y) {
-        const int dx = Depth(x->GetObject()), dy = Depth(y->GetObject());
-        return dx != dy ? dx < dy : x->_worldIndex < y->_worldIndex;
+    std::sort(_writeOrder.begin(), _writeOrder.end(), [](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first < y.first : x.second->_worldIndex < y.second->_worldIndex;
     });
-    for (RigidBody* b : _writeOrder) {
+    for (auto [depth, b] : _writeOrder) {
         const btTransform& pose = b->_rb->getWorldTransform();
         Transform& t = b->GetTransform();
         t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
@@ -599,21 +670,23 @@ void PhysicsWorld::UpdateContacts() {
 
     _exits.clear();
     _enters.clear();
-    auto it = _contacts.begin();
-    size_t j = 0;
-    while (it != _contacts.end() || j < _found.size()) {
-        if (it != _contacts.end() && (j == _found.size() || it->first < _found[j].first)) {
-            _exits.push_back(it->second);
-            it = _contacts.erase(it);
-        } else if (j < _found.size() && (it == _contacts.end() || _found[j].first < it->first)) {
-            _contacts.emplace_hint(it, _found[j].first, _found[j].second);
+    _merged.clear();
+    size_t i = 0, j = 0;
+    while (i < _contacts.size() || j < _found.size()) {
+        if (i < _contacts.size() && (j == _found.size() || _contacts[i].first < _found[j].first)) {
+            _exits.push_back(_contacts[i].second);
+            ++i;
+        } else if (j < _found.size() && (i == _contacts.size() || _found[j].first < _contacts[i].first)) {
+            _merged.push_back(_found[j]);
             _enters.push_back(_found[j].first);
             ++j;
         } else {
-            ++it;
+            _merged.push_back(_contacts[i]);
+            ++i;
             ++j;
         }
     }
+    _contacts.swap(_merged);
     if (_exits.empty() && _enters.empty()) return;
 
     // Callbacks may end, start or destroy anything, so work on copies and look pairs up again.
@@ -626,13 +699,13 @@ void PhysicsWorld::UpdateContacts() {
         if (e.notifiedB) Deliver(*e.b, e.bodyB, *e.a, false);
     }
     for (const PairKey& key : enters) {
-        auto c = _contacts.find(key);
-        if (c == _contacts.end()) continue;  // ended by an earlier callback
+        auto* c = FindContact(key);
+        if (!c) continue;  // ended by an earlier callback
         c->second.notifiedA = true;
         const Contact pair = c->second;
         Deliver(*pair.a, pair.bodyA, *pair.b, true);
-        c = _contacts.find(key);
-        if (c == _contacts.end()) continue;
+        c = FindContact(key);
+        if (!c) continue;
         c->second.notifiedB = true;
         Deliver(*pair.b, pair.bodyB, *pair.a, true);
     }
@@ -641,15 +714,18 @@ void PhysicsWorld::UpdateContacts() {
     if (_enters.empty()) _enters.swap(enters);
 }
 
+std::pair<PhysicsWorld::PairKey, PhysicsWorld::Contact>* PhysicsWorld::FindContact(const PairKey& key) {
+    auto it = std::lower_bound(_contacts.begin(), _contacts.end(), key,
+                               [](const auto& entry, const PairKey& k) { return entry.first < k; });
+    return it != _contacts.end() && it->first == key ? &*it : nullptr;
+}
+
 void PhysicsWorld::EndContactsOf(Collider& c) {
-    for (auto it = _contacts.begin(); it != _contacts.end();) {
-        if (it->second.a == &c || it->second.b == &c) {
-            _pendingExits.push_back(it->second);
-            it = _contacts.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(_contacts, [&](const auto& entry) {
+        if (entry.second.a != &c && entry.second.b != &c) return false;
+        _pendingExits.push_back(entry.second);
+        return true;
+    });
 }
 
 void PhysicsWorld::FlushPendingExits() {
@@ -657,12 +733,12 @@ void PhysicsWorld::FlushPendingExits() {
     // their exits wait until every receiver of the current event has heard it.
     if (_delivering > 0) return;
     while (!_pendingExits.empty()) {
-        std::vector<Contact> batch;
-        batch.swap(_pendingExits);
-        for (const Contact& e : batch) {
+        _flushing.swap(_pendingExits);
+        for (const Contact& e : _flushing) {
             if (e.notifiedA) Deliver(*e.a, e.bodyA, *e.b, false);
             if (e.notifiedB) Deliver(*e.b, e.bodyB, *e.a, false);
         }
+        _flushing.clear();
     }
 }
 
@@ -673,19 +749,22 @@ Ref<SceneObject> PhysicsWorld::BodyObjectOf(const Collider& c) {
 
 void PhysicsWorld::Deliver(Collider& to, const Ref<SceneObject>& toBody, Collider& other, bool enter) {
     SceneObject* objects[2] = {&to.GetObject(), toBody.Get()};
-    std::vector<Ref<Component>> receivers;
+    // The receivers as they stand now, on top of any delivery in progress below this one.
+    const size_t from = _receivers.size();
     for (SceneObject* o : objects) {
         if (!o || !o->IsAlive()) continue;
-        for (size_t i = 0; i < o->ComponentCount(); ++i) receivers.emplace_back(&o->ComponentAt(i));
+        for (size_t i = 0; i < o->ComponentCount(); ++i) _receivers.emplace_back(&o->ComponentAt(i));
     }
+    const size_t end = _receivers.size();
     ++_delivering;
-    for (const Ref<Component>& ref : receivers) {
-        Component* c = ref.Get();
+    for (size_t i = from; i < end; ++i) {
+        Component* c = _receivers[i].Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
         if (enter) RunHook(*c, "OnTriggerEnter", [c, &other] { c->OnTriggerEnter(other); });
         else RunHook(*c, "OnTriggerExit", [c, &other] { c->OnTriggerExit(other); });
     }
     --_delivering;
+    _receivers.resize(from);
 }
 
 // Queries ------------------------------------------------------------------------------------

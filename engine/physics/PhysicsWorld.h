@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,7 +29,8 @@ class RopeSolver;
 
 /// The runtime's physics world (one per runtime, a module: Runtime::GetModule<PhysicsWorld>()).
 /// Stepped once per fixed step, after the components' FixedUpdate:
-///  1. colliders and kinematic bodies are brought to their transforms (only those that moved);
+///  1. colliders and kinematic bodies are brought to their transforms: only those whose
+///     transforms moved since the last sync are visited, so idle markers cost nothing;
 ///  2. ropes take their anchors and wind; the world advances one step;
 ///  3. dynamic bodies write their poses to their transforms (parents before children);
 ///  4. trigger contacts are compared with the last step: OnTriggerExit for pairs that parted,
@@ -44,7 +44,7 @@ class RopeSolver;
 /// still readable); the side that went away is called only where its components are still
 /// enabled (a plain collider switch-off), never once it is being destroyed or deactivated.
 /// Callbacks go to enabled components of active objects only.
-class PhysicsWorld : public RuntimeModule {
+class PhysicsWorld : public RuntimeModule, private TransformWatcher {
 public:
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -126,6 +126,14 @@ private:
     void SyncBody(RigidBody& b);
     void PlaceStandalone(Collider& c);
     void AddStandaloneToWorld(Collider& c);
+    void TransformMoved(Transform& t) override;
+    void Watch(Transform& t);
+    void Unwatch(SceneObject& o);
+    /// Visits this transform at the next sync even though it did not move.
+    void Resync(Transform& t) { _moved.push_back(&t); }
+    /// Wakes the bodies that touch this object (something they rest on went away or moved).
+    void WakeTouching(const btCollisionObject& o);
+    void WakeTouchingMoved();
 
     // Joints.
     void BuildJoints();
@@ -138,6 +146,7 @@ private:
     void FlushPendingExits();
     void Deliver(Collider& to, const Ref<SceneObject>& toBody, Collider& other, bool enter);
     static Ref<SceneObject> BodyObjectOf(const Collider& c);
+    std::pair<PairKey, Contact>* FindContact(const PairKey& key);
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
     static std::uint64_t KeyPart(const Collider& c);
     static PairKey KeyOf(const Collider& a, const Collider& b);
@@ -154,8 +163,9 @@ private:
     std::vector<RigidBody*> _bodies;
     std::vector<Joint*> _joints;
     std::vector<RopeSolver*> _ropes;
-    std::map<PairKey, Contact> _contacts;
+    std::vector<std::pair<PairKey, Contact>> _contacts;  // sorted by key
     std::vector<Contact> _pendingExits;
+    std::vector<Transform*> _moved;  // watched transforms that moved since the last sync
     bool _jointsDirty = false;
     int _delivering = 0;  // callbacks in progress: exits they cause wait until they return
     float _lastStep = 0.02f;
@@ -164,7 +174,12 @@ private:
     std::vector<std::pair<PairKey, Contact>> _found;
     std::vector<Contact> _exits;
     std::vector<PairKey> _enters;
-    std::vector<RigidBody*> _writeOrder;
+    std::vector<std::pair<int, RigidBody*>> _writeOrder;  // depth, body
+    std::vector<std::pair<PairKey, Contact>> _merged;
+    std::vector<Contact> _flushing;
+    std::vector<Ref<Component>> _receivers;  // a stack: each delivery uses its own top slice
+    std::vector<Transform*> _syncing;
+    std::vector<btCollisionObject*> _wakeFrom;
 };
 
 }  // namespace Engine

@@ -66,8 +66,9 @@ void WindZone::OnDisable() { _takenUp.clear(); }
 void WindZone::FixedUpdate() {
     _time += GetRuntime().GetTime().FixedDeltaTime();
     const glm::vec3 a = CurrentAcceleration();
-    for (RopeSolver* s : ActiveSolvers())
-        if (s->IsActiveAndEnabled()) s->AddAcceleration(a);
+    if (!IsActiveAndEnabled()) return;
+    for (const Ref<RopeSolver>& r : _takenUp)  // no list built per step
+        if (RopeSolver* s = r.Get(); s && s->IsActiveAndEnabled() && IsListed(s)) s->AddAcceleration(a);
 }
 
 }  // namespace Engine

@@ -120,3 +120,37 @@ TEST_F(RigidBodyTest, BadValuesAreRejectedWithAWarning) {
     const glm::vec3 p = rb->GetTransform().Position();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
 }
+
+// A box asleep on a floor must fall when the floor goes away or moves, however it goes.
+TEST_F(RigidBodyTest, ASleepingBodyWakesWhenWhatItRestsOnGoesOrMoves) {
+    struct Case {
+        const char* name;
+        void (*takeAway)(Runtime&, SceneObject& floor);
+    };
+    const Case cases[] = {
+        {"collider switched off", [](Runtime&, SceneObject& f) { f.GetComponent<BoxCollider>()->SetEnabled(false); }},
+        {"object deactivated", [](Runtime&, SceneObject& f) { f.SetActive(false); }},
+        {"object destroyed", [](Runtime& r, SceneObject& f) { r.Destroy(&f); }},
+        {"moved down", [](Runtime&, SceneObject& f) { f.GetTransform().Translate({0, -2, 0}, Space::World); }},
+        {"parent moved down", [](Runtime&, SceneObject& f) { f.Parent()->GetTransform().Translate({0, -2, 0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* chunk = R().CreateObject("chunk");
+        SceneObject* floor = chunk->CreateChild("floor");
+        floor->GetTransform().SetPosition({0, -0.5f, 0});
+        floor->AddComponent<BoxCollider>()->SetSize({10, 1, 10});
+        SceneObject* box = R().CreateObject("box");
+        box->GetTransform().SetPosition({0, 0.3f, 0});
+        box->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+        auto* rb = box->AddComponent<RigidBody>();
+        for (int i = 0; i < 200 && !rb->IsSleeping(); ++i) Step();
+        ASSERT_TRUE(rb->IsSleeping());
+        c.takeAway(R(), *floor);
+        for (int i = 0; i < 25; ++i) Step();
+        EXPECT_LT(box->GetTransform().Position().y, -0.2f);
+        R().Destroy(chunk);
+        R().Destroy(box);
+        Step();
+    }
+}
