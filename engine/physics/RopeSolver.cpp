@@ -99,7 +99,9 @@ void RopeSolver::Build(PhysicsWorld& world) {
     const btVector3 to = ToBt(end->GetTransform().Position());
     _rope.reset(btSoftBodyHelpers::CreateRope(info, from, to, _segmentCount - 1, 0));
     _rope->m_materials[0]->m_kLST = std::max(_stiffness, 1e-3f);
-    _rope->m_cfg.piterations = 8;
+    // Each pass moves a correction one link along the chain, so a longer rope needs more
+    // passes to hold its length; a fixed count lets long ropes stretch.
+    _rope->m_cfg.piterations = std::max(8, 3 * _segmentCount);
     _rope->m_cfg.kDP = _damping;
     _rope->m_cfg.collisions = 0;  // drawn decoration: it passes through everything
     const float nodeMass = _mass / static_cast<float>(_rope->m_nodes.size());

@@ -95,7 +95,7 @@ void ParticleEffect::Simulate(float dt) {
     double remaining = dt;
     for (int cycles = 0; _emitting && remaining > 0.0 && cycles < kMaxCyclesPerStep; ++cycles) {
         const double step = std::min(remaining, static_cast<double>(_duration) - _cycleTime);
-        EmitOverInterval(_cycleTime, _cycleTime + step, step);
+        EmitOverInterval(_cycleTime, _cycleTime + step, remaining);
         _cycleTime += step;
         remaining -= step;
         if (_cycleTime >= static_cast<double>(_duration) - 1e-9) {
@@ -109,18 +109,23 @@ void ParticleEffect::Simulate(float dt) {
     }
 }
 
-void ParticleEffect::EmitOverInterval(double from, double to, double dt) {
+void ParticleEffect::EmitOverInterval(double from, double to, double untilStepEnd) {
+    const double dt = to - from;
     _rateDebt += static_cast<double>(_rate) * dt;
     // The tolerance keeps a rate that divides the frame evenly from losing one to rounding.
     const double whole = std::floor(_rateDebt + 1e-6);
     _rateDebt = std::max(0.0, _rateDebt - whole);
-    Emit(static_cast<int>(std::min(whole, static_cast<double>(kMaxCapacity))));
+    // Born evenly over the interval, so each has lived from its birth to the end of the step.
+    const int n = static_cast<int>(std::min(whole, static_cast<double>(kMaxCapacity)));
+    for (int k = 0; k < n; ++k) Emit(1, static_cast<float>(untilStepEnd - dt * (k + 1) / n));
     for (const ParticleBurst& b : _bursts)
-        if (b.time >= from && b.time < to) Emit(b.count);
+        if (b.time >= from && b.time < to) Emit(b.count, static_cast<float>(untilStepEnd - (b.time - from)));
 }
 
-void ParticleEffect::Emit(int count) {
+void ParticleEffect::Emit(int count, float age) {
     if (count <= 0) return;
+    const glm::vec3 gravity =
+        _space == ParticleSimulationSpace::World ? _gravity : GetTransform().InverseTransformDirection(_gravity);
     const Transform& t = GetTransform();
     const float cosCone = std::cos(glm::radians(_coneAngle));
     for (int n = 0; n < count && _particles.size() < static_cast<size_t>(_maxParticles); ++n) {
@@ -142,8 +147,14 @@ void ParticleEffect::Emit(int count) {
         p.color = _color;
         p.size = _size;
         p.lifetime = _lifetime;
-        _particles.push_back(p);
         ++_totalEmitted;
+        if (age > 0.0f) {
+            if (age >= p.lifetime) continue;  // born and gone within one long step
+            p.age = age;
+            p.position += p.velocity * age + gravity * (0.5f * age * age);
+            p.velocity += gravity * age;
+        }
+        _particles.push_back(p);
     }
 }
 

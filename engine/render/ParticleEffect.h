@@ -42,8 +42,9 @@ public:
     /// Removes every live particle at once (emission is left as it is).
     void Clear();
     bool IsEmitting() const { return _emitting; }
-    /// Emitting, or particles still live.
-    bool IsAlive() const { return _emitting || !_particles.empty(); }
+    /// Emitting, or particles still live. (Not the object's IsAlive: that asks whether the
+    /// component itself still exists.)
+    bool IsEmittingOrLive() const { return _emitting || !_particles.empty(); }
 
     /// Advances the effect by dt seconds (Update does this every frame).
     void Simulate(float dt);
@@ -105,8 +106,11 @@ public:
     void Update() override;
 
 private:
-    void Emit(int count);
-    void EmitOverInterval(double from, double to, double dt);
+    /// age: seconds the new particles have already lived by the end of the current step.
+    void Emit(int count, float age = 0.0f);
+    /// Emits what the cycle interval [from, to) owes; untilStepEnd: seconds from `from` to the
+    /// end of the step.
+    void EmitOverInterval(double from, double to, double untilStepEnd);
 
     std::vector<Particle> _particles;
     std::vector<ParticleBurst> _bursts;

@@ -114,3 +114,28 @@ TEST_F(RopeTest, BadRopeSettingsFallBackWithAWarning) {
     Frames(2);
     EXPECT_EQ(rope->PointCount(), 2);
 }
+
+// Slung between two points under gravity and wind, a rope keeps its length within 5%
+// however many segments it has.
+TEST_F(RopeTest, LongRopesHoldTheirLengthLikeShortOnes) {
+    WindZone* wind = Wind();
+    wind->SetTurbulence(0.5f);
+    wind->GetObject().SetActive(true);
+    for (const int segments : {4, 10, 24, 40, 64}) {
+        SCOPED_TRACE(segments);
+        RopeSolver* rope = Rope("rope", 0);
+        rope->SetSegmentCount(segments);
+        wind->AddSolver(rope);
+        R().Step(0.02f);
+        float worst = 0.0f;
+        for (int step = 0; step < 500; ++step) {
+            R().Step(0.02f);
+            float length = 0.0f;
+            for (int i = 1; i < rope->PointCount(); ++i) length += glm::length(rope->Point(i) - rope->Point(i - 1));
+            worst = std::max(worst, length / 4.0f - 1.0f);
+        }
+        EXPECT_LT(worst, 0.05f);
+        R().Destroy(&rope->GetObject());
+        R().Step(0.02f);
+    }
+}

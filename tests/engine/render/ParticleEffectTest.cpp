@@ -55,13 +55,13 @@ TEST_F(ParticleEffectTest, StopEndsEmissionAndLiveParticlesDieOut) {
     EXPECT_EQ(live, 5u);
     e->Stop();
     EXPECT_FALSE(e->IsEmitting());
-    EXPECT_TRUE(e->IsAlive());
+    EXPECT_TRUE(e->IsEmittingOrLive());
     Tenths(3);
     EXPECT_EQ(e->TotalEmitted(), 5) << "nothing new after Stop";
     EXPECT_GT(e->ParticleCount(), 0u);
     Tenths(8);
     EXPECT_EQ(e->ParticleCount(), 0u);
-    EXPECT_FALSE(e->IsAlive());
+    EXPECT_FALSE(e->IsEmittingOrLive());
 
     e->Play();
     Tenths(2);
@@ -81,7 +81,7 @@ TEST_F(ParticleEffectTest, AOneShotEffectEndsAfterItsDurationAndCapacityCaps) {
     EXPECT_EQ(e->ParticleCount(), 30u) << "full buffer drops the rest";
     Tenths(5);
     EXPECT_FALSE(e->IsEmitting());
-    EXPECT_TRUE(e->IsAlive());
+    EXPECT_TRUE(e->IsEmittingOrLive());
     EXPECT_EQ(e->TotalEmitted(), 30);
 }
 
@@ -91,7 +91,7 @@ TEST_F(ParticleEffectTest, PlaysWhenEnabledAndStopsWhenDeactivated) {
     EXPECT_TRUE(e->IsEmitting());
     EXPECT_GT(e->ParticleCount(), 0u);
     e->GetObject().SetActive(false);
-    EXPECT_FALSE(e->IsAlive());
+    EXPECT_FALSE(e->IsEmittingOrLive());
     e->GetObject().SetActive(true);
     Frames(1);
     EXPECT_TRUE(e->IsEmitting());
@@ -99,7 +99,7 @@ TEST_F(ParticleEffectTest, PlaysWhenEnabledAndStopsWhenDeactivated) {
     auto* quiet = R().CreateObject("quiet")->AddComponent<ParticleEffect>();
     quiet->Stop();
     Frames(5);
-    EXPECT_FALSE(quiet->IsAlive()) << "an explicit Stop wins over playing when enabled";
+    EXPECT_FALSE(quiet->IsEmittingOrLive()) << "an explicit Stop wins over playing when enabled";
 }
 
 TEST_F(ParticleEffectTest, WorldParticlesStayBehindLocalOnesFollowAndGravityPulls) {
@@ -126,8 +126,32 @@ TEST_F(ParticleEffectTest, WorldParticlesStayBehindLocalOnesFollowAndGravityPull
     ASSERT_EQ(local->ParticleCount(), 1u);
     const glm::vec3 l = local->WorldPosition(local->Particles()[0]);
     EXPECT_NEAR(l.x, 5.0f, 1e-4f) << "carried along";
-    EXPECT_NEAR(l.y, 1.0f, 1e-3f) << "one unit per second along +y";
+    EXPECT_NEAR(l.y, 1.1f, 1e-3f) << "one unit per second along +y, born at the start of the first tenth";
 
     local->SetSimulationSpace(ParticleSimulationSpace::World);
     EXPECT_NEAR(glm::distance(local->WorldPosition(local->Particles()[0]), l), 0.0f, 1e-4f) << "no jump";
+}
+
+// One long frame: what was born early in it has lived most of it, so only the last
+// lifetime's worth is still alive, and the survivors are as old as their birth says.
+TEST_F(ParticleEffectTest, ParticlesBornDuringALongStepAreAgedByTheirBirth) {
+    ParticleEffect* e = Make(10.0f, 0.5f);
+    e->SetDuration(5.0f);
+    e->Play();
+    e->Simulate(2.0f);
+    EXPECT_EQ(e->TotalEmitted(), 20);
+    EXPECT_NEAR(static_cast<double>(e->ParticleCount()), 5.0, 1.0);
+    for (const Particle& p : e->Particles()) EXPECT_LT(p.age, p.lifetime);
+
+    // A burst a second before the end of the step falls the way it would have in small steps.
+    ParticleEffect* burst = Make(0.0f, 5.0f);
+    burst->SetDuration(5.0f);
+    burst->SetBursts({{1.0f, 1}});
+    burst->SetGravity({0, -10, 0});
+    burst->SetStartSpeed(0.0f);
+    burst->Play();
+    burst->Simulate(2.0f);
+    ASSERT_EQ(burst->ParticleCount(), 1u);
+    EXPECT_NEAR(burst->Particles()[0].age, 1.0f, 1e-4f);
+    EXPECT_NEAR(burst->WorldPosition(burst->Particles()[0]).y, -5.0f, 1e-3f);
 }
