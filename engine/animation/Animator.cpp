@@ -43,7 +43,7 @@ void Animator::SetController(AnimationStateMachine* controller) {
 
 // Parameters ---------------------------------------------------------------------------------
 
-int Animator::FindParam(const std::string& name) const {
+int Animator::FindParam(std::string_view name) const {
     for (size_t i = 0; i < _params.size(); ++i)
         if (_params[i].name == name) return static_cast<int>(i);
     return -1;
@@ -55,43 +55,50 @@ int Animator::EnsureParam(const std::string& name, AnimatorParameterType type) {
     return static_cast<int>(_params.size()) - 1;
 }
 
-bool Animator::ParamTypeFits(int index, AnimatorParameterType type, const std::string& name) {
-    Param& p = _params[static_cast<size_t>(index)];
+int Animator::SettableParam(std::string_view name, AnimatorParameterType type) {
+    const int i = FindParam(name);
+    if (i < 0) {
+        // Warned once per name: a typo in a per-frame call must not flood the log.
+        if (std::find(_warnedParams.begin(), _warnedParams.end(), name) == _warnedParams.end()) {
+            _warnedParams.emplace_back(name);
+            const AnimationStateMachine* c = _controller.Get();
+            Log::Warning("Animator on '" + GetObject().Name() + "': no parameter '" + std::string(name) + "' in " +
+                         (c ? "its controller" : "it (no controller set)") + "; ignored");
+        }
+        return -1;
+    }
+    Param& p = _params[static_cast<size_t>(i)];
     if (!p.declared) p.type = type;
-    const AnimatorParameterType actual = p.type;
-    const bool fits = actual == type;
-    if (!fits)
-        Log::Warning("Animator on '" + GetObject().Name() + "': parameter '" + name + "' is a " + TypeName(actual) +
-                     ", not a " + TypeName(type));
-    return fits;
+    if (p.type == type) return i;
+    Log::Warning("Animator on '" + GetObject().Name() + "': parameter '" + std::string(name) + "' is a " +
+                 TypeName(p.type) + ", not a " + TypeName(type));
+    return -1;
 }
 
-void Animator::SetFloat(const std::string& name, float value) {
-    const int i = EnsureParam(name, AnimatorParameterType::Float);
-    if (ParamTypeFits(i, AnimatorParameterType::Float, name)) _params[static_cast<size_t>(i)].value = value;
+void Animator::SetFloat(std::string_view name, float value) {
+    if (const int i = SettableParam(name, AnimatorParameterType::Float); i >= 0) _params[static_cast<size_t>(i)].value = value;
 }
 
-float Animator::GetFloat(const std::string& name) const {
+float Animator::GetFloat(std::string_view name) const {
     const int i = FindParam(name);
     return i < 0 ? 0.0f : _params[static_cast<size_t>(i)].value;
 }
 
-void Animator::SetBool(const std::string& name, bool value) {
-    const int i = EnsureParam(name, AnimatorParameterType::Bool);
-    if (ParamTypeFits(i, AnimatorParameterType::Bool, name)) _params[static_cast<size_t>(i)].value = value ? 1.0f : 0.0f;
+void Animator::SetBool(std::string_view name, bool value) {
+    if (const int i = SettableParam(name, AnimatorParameterType::Bool); i >= 0)
+        _params[static_cast<size_t>(i)].value = value ? 1.0f : 0.0f;
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
     const int i = FindParam(name);
     return i >= 0 && _params[static_cast<size_t>(i)].value != 0.0f;
 }
 
-void Animator::SetTrigger(const std::string& name) {
-    const int i = EnsureParam(name, AnimatorParameterType::Trigger);
-    if (ParamTypeFits(i, AnimatorParameterType::Trigger, name)) _params[static_cast<size_t>(i)].value = 1.0f;
+void Animator::SetTrigger(std::string_view name) {
+    if (const int i = SettableParam(name, AnimatorParameterType::Trigger); i >= 0) _params[static_cast<size_t>(i)].value = 1.0f;
 }
 
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::ResetTrigger(std::string_view name) {
     const int i = FindParam(name);
     if (i >= 0 && _params[static_cast<size_t>(i)].type == AnimatorParameterType::Trigger)
         _params[static_cast<size_t>(i)].value = 0.0f;
@@ -371,7 +378,9 @@ void Animator::DispatchEvents() {
             Component& comp = o.ComponentAt(k);
             if (!comp.IsAlive()) continue;
             if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(&comp)) {
-                handled = receiver->OnAnimationEvent(_eventName) || handled;
+                bool took = true;  // a receiver that threw still exists: no "no receiver" warning
+                RunGuarded(&comp, "OnAnimationEvent", [&] { took = receiver->OnAnimationEvent(_eventName); });
+                handled = took || handled;
                 if (!IsAlive()) return;
             }
         }

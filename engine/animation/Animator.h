@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -25,17 +26,20 @@ public:
     AnimationStateMachine* Controller() const { return _controller.Get(); }
     void SetController(AnimationStateMachine* controller);
 
-    // Parameters by name. A name the controller does not declare is added on first set.
-    void SetFloat(const std::string& name, float value);
+    // Parameters by name; a lookup allocates nothing. The parameters are the ones the
+    // controller declares or reads in its conditions and speeds. Setting any other name (a typo
+    // such as "Sped", or any name before a controller is set) changes nothing and warns once
+    // per name, naming the object.
+    void SetFloat(std::string_view name, float value);
     /// 0 for an unknown name.
-    float GetFloat(const std::string& name) const;
-    void SetBool(const std::string& name, bool value);
+    float GetFloat(std::string_view name) const;
+    void SetBool(std::string_view name, bool value);
     /// False for an unknown name; a trigger reads as set.
-    bool GetBool(const std::string& name) const;
+    bool GetBool(std::string_view name) const;
     /// Sets a trigger; it stays set until a transition testing it fires (or ResetTrigger).
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
-    bool HasParameter(const std::string& name) const { return FindParam(name) >= 0; }
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool HasParameter(std::string_view name) const { return FindParam(name) >= 0; }
 
     /// Playback rate of the whole animator (1 = authored speed).
     float Speed() const { return _speed; }
@@ -83,9 +87,10 @@ private:
 
     void Evaluate(float dt);
     void Bind();
-    int FindParam(const std::string& name) const;
+    int FindParam(std::string_view name) const;
     int EnsureParam(const std::string& name, AnimatorParameterType type);
-    bool ParamTypeFits(int index, AnimatorParameterType type, const std::string& name);
+    /// The slot of a parameter being set, or -1 (warned) when it is unknown or of another type.
+    int SettableParam(std::string_view name, AnimatorParameterType type);
     float StateSpeed(const AnimationStateMachine& c, int state) const;
     void Enter(Slot& slot, int state);
     void Advance(const AnimationStateMachine& c, Slot& slot, double delta);
@@ -115,6 +120,7 @@ private:
     std::vector<Fired> _fired;
     std::string _eventName;
     std::vector<std::string> _warned;
+    std::vector<std::string> _warnedParams;
 };
 
 }  // namespace Engine

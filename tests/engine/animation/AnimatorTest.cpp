@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "RuntimeFixture.h"
 #include "engine/animation/AnimationEventReceiver.h"
@@ -275,4 +276,48 @@ TEST_F(AnimatorTest, ControllersLoadFromJsonAndBadFilesAreRefused) {
         EXPECT_EQ(res.Load<AnimationStateMachine>(name), nullptr) << name;
         EXPECT_TRUE(log.ContainsFragment(std::string(name) + ".json: malformed resource")) << name;
     }
+}
+
+TEST_F(AnimatorTest, AnUnknownParameterChangesNothingAndWarnsOncePerNameAndObject) {
+    for (int frame = 0; frame < 3; ++frame) {  // set every frame, as the climb does
+        animator->SetFloat("Sped", 1.0f);
+        animator->SetBool("Victroy", true);
+        animator->SetTrigger("Clim");
+        Frames(1);
+    }
+    EXPECT_FALSE(animator->HasParameter("Sped"));
+    EXPECT_EQ(animator->GetFloat("Sped"), 0.0f);
+    EXPECT_FALSE(animator->GetBool("Victroy"));
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
+    EXPECT_TRUE(log.ContainsFragment("Animator on 'Model': no parameter 'Sped'"));
+
+    // Another object warns on its own; a known name set with the wrong kind is refused too.
+    SceneObject* other = R().CreateObject("Other");
+    other->CreateChild("Hips")->CreateChild("Arm");
+    auto* second = other->AddComponent<Animator>();
+    second->SetController(controller);
+    second->SetFloat("Sped", 1.0f);
+    second->SetBool("Speed", true);
+    EXPECT_TRUE(log.ContainsFragment("Animator on 'Other': no parameter 'Sped'"));
+    EXPECT_TRUE(log.ContainsFragment("parameter 'Speed' is a float, not a bool"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 5u);
+    EXPECT_EQ(second->GetFloat("Speed"), 0.0f);
+}
+
+// A receiver that throws is logged with its object and the kind of callback; the other
+// receivers still hear the event and the frame goes on.
+struct Thrower : Component, AnimationEventReceiver {
+    bool OnAnimationEvent(const std::string&) override { throw std::runtime_error("flag pole missing"); }
+};
+
+TEST_F(AnimatorTest, AThrowingEventReceiverIsLoggedAndTheFrameGoesOn) {
+    model->AddComponent<Thrower>();
+    animator->SetTrigger("Climb");
+    Seconds(1.2);
+    EXPECT_EQ(receiver->counts["TakeFlag"], 1);
+    EXPECT_EQ(receiver->counts["SetFlag"], 1);
+    EXPECT_TRUE(log.ContainsFragment("OnAnimationEvent failed on 'Model': flag pole missing"));
+    EXPECT_FALSE(log.ContainsFragment("has no receiver"));
+    EXPECT_NEAR(hips->GetTransform().LocalPosition().y, 2.0f, 1e-3f);
 }

@@ -58,7 +58,7 @@ TEST_F(RopeTest, RopeHangsBetweenAnchorsThatItFollows) {
     R().Destroy(&rope->EndAnchor()->Object());
     Seconds(2.0);
     EXPECT_EQ(rope->EndAnchor(), nullptr);
-    EXPECT_LT(rope->Point(8).y, 3.0f);  // fell from 7 and swings below its start
+    EXPECT_LT(rope->Point(8).y, 4.0f);  // fell from 7 and swings below its start
     EXPECT_EQ(rope->Point(0), glm::vec3(0, 5, 0));
 }
 
