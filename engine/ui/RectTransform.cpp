@@ -1,0 +1,108 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace Engine {
+
+RectTransform& RectTransform::On(SceneObject& object) {
+    if (auto* r = object.GetComponent<RectTransform>()) return *r;
+    return *object.AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::ParentRect() const {
+    SceneObject* parent = GetObject().Parent();
+    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+}
+
+UiRect RectTransform::Rect() const {
+    // Depends on the ancestors' anchors and sizes only, never on positions.
+    glm::vec2 parentSize{0.0f};
+    if (const RectTransform* p = ParentRect()) parentSize = p->Rect().Size();
+    const glm::vec2 size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
+    UiRect r;
+    r.min = -_pivot * size;
+    r.max = r.min + size;
+    return r;
+}
+
+glm::vec2 RectTransform::AnchorReference(const UiRect& parent) const {
+    const glm::vec2 span = _anchorMin + (_anchorMax - _anchorMin) * _pivot;
+    return parent.min + parent.Size() * span;
+}
+
+void RectTransform::AdoptOutsideWrite() const {
+    if (!_hasWritten) return;
+    const glm::vec3 local = GetObject().GetTransform().LocalPosition();
+    if (local.x == _written.x && local.y == _written.y) return;
+    const RectTransform* p = ParentRect();
+    _anchoredPosition = glm::vec2(local) - AnchorReference(p ? p->Rect() : UiRect{});
+    _written = glm::vec2(local);
+}
+
+void RectTransform::ApplyLayout() const {
+    AdoptOutsideWrite();
+    const RectTransform* p = ParentRect();
+    const glm::vec2 pos = AnchorReference(p ? p->Rect() : UiRect{}) + _anchoredPosition;
+    Transform& t = GetObject().GetTransform();
+    const glm::vec3 local = t.LocalPosition();
+    if (!_hasWritten || local.x != pos.x || local.y != pos.y) t.SetLocalPosition({pos.x, pos.y, local.z});
+    _written = pos;
+    _hasWritten = true;
+}
+
+glm::vec2 RectTransform::AnchoredPosition() const {
+    AdoptOutsideWrite();
+    return _anchoredPosition;
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 v) {
+    AdoptOutsideWrite();
+    _anchoredPosition = v;
+    ApplyLayout();
+}
+
+void RectTransform::SetAnchorMin(glm::vec2 v) {
+    AdoptOutsideWrite();
+    _anchorMin = v;
+    ApplyLayout();
+}
+
+void RectTransform::SetAnchorMax(glm::vec2 v) {
+    AdoptOutsideWrite();
+    _anchorMax = v;
+    ApplyLayout();
+}
+
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    AdoptOutsideWrite();
+    _anchorMin = min;
+    _anchorMax = max;
+    ApplyLayout();
+}
+
+void RectTransform::SetPivot(glm::vec2 v) {
+    AdoptOutsideWrite();
+    _pivot = v;
+    ApplyLayout();
+}
+
+void RectTransform::SetSizeDelta(glm::vec2 v) {
+    AdoptOutsideWrite();
+    _sizeDelta = v;
+    ApplyLayout();
+}
+
+std::array<glm::vec3, 4> RectTransform::WorldCorners() const {
+    // Bring this element and its ancestors in line first, top down.
+    std::vector<const RectTransform*> chain;
+    for (const RectTransform* r = this; r; r = r->ParentRect()) chain.push_back(r);
+    if (auto* canvas = chain.back()->GetObject().GetComponent<Canvas>()) canvas->FitToScreen();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
+    const UiRect r = Rect();
+    const Transform& t = GetObject().GetTransform();
+    return {t.TransformPoint({r.min.x, r.min.y, 0.0f}), t.TransformPoint({r.min.x, r.max.y, 0.0f}),
+            t.TransformPoint({r.max.x, r.max.y, 0.0f}), t.TransformPoint({r.max.x, r.min.y, 0.0f})};
+}
+
+}  // namespace Engine
