@@ -1,6 +1,7 @@
 #include "engine/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/Log.h"
@@ -94,7 +95,7 @@ void Runtime::FreeAll() {
 // Frame step -------------------------------------------------------------------------------
 
 void Runtime::Step(float dt) {
-    if (!(dt >= 0.0f)) dt = 0.0f;
+    if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     ++_time._frameCount;
     _time._unscaledDeltaTime = dt;
     _time._deltaTime = dt * _time._timeScale;

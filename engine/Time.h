@@ -16,7 +16,9 @@ public:
     /// Real time since the runtime started; headless it advances with the step, not the clock.
     double RealTime() const { return _realTime; }
     float TimeScale() const { return _timeScale; }
-    void SetTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
+    /// Negative scales count as 0. A non-finite one is refused with a warning (NaN would make
+    /// game time and the physics step NaN for good).
+    void SetTimeScale(float scale);
     int TargetFrameRate() const { return _targetFrameRate; }
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
     /// Frame steps completed so far (0 during the first one).

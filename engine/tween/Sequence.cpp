@@ -26,7 +26,7 @@ Sequence& Sequence::Join(Tween tween) {
 
 Sequence& Sequence::AppendInterval(float seconds) {
     TweenModule::Slot* s = TweenModule::Lookup(*this);
-    if (s && s->kind == TweenModule::Kind::Sequence && seconds > 0.0f)
+    if (s && s->kind == TweenModule::Kind::Sequence && seconds > 0.0f && !TweenModule::RefusedInSequence(*s, "length"))
         TweenModule::SetDuration(*s, static_cast<double>(s->duration) + seconds);
     return *this;
 }

@@ -9,6 +9,10 @@ namespace Engine {
 /// sequence's time (not by the module) and follow its pausing and killing; their own delays
 /// and loops count towards their length. The sequence plays by itself, like any tween, and is
 /// itself a Tween, so it may be placed in another sequence. Its length includes its loops.
+///
+/// A track's span is fixed when it is placed: SetLoops or SetDelay on a placed tween, and
+/// anything added to a sequence once it is placed in another, are refused with a warning
+/// (rather than silently leaving a track that never completes). Set them up first.
 class Sequence : public Tween {
 public:
     Sequence() = default;

@@ -244,6 +244,7 @@ Tween& Tween::SetRelative(bool relative) {
 
 Tween& Tween::SetDelay(float seconds) {
     if (TweenModule::Slot* s = TweenModule::Lookup(*this)) {
+        if (TweenModule::RefusedInSequence(*s, "delay")) return *this;
         if (!std::isfinite(seconds) || seconds < 0.0f) {
             Log::Warning("A tween was given an invalid delay; it starts without one");
             seconds = 0.0f;
@@ -256,6 +257,7 @@ Tween& Tween::SetDelay(float seconds) {
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
     if (TweenModule::Slot* s = TweenModule::Lookup(*this)) {
+        if (TweenModule::RefusedInSequence(*s, "loops")) return *this;
         s->loops = loops < 0 ? -1 : std::max(1, loops);
         s->loopType = type;
         s->nextEvent = 0.0;  // the next step re-times the tween
@@ -289,6 +291,15 @@ Tween& Tween::SetUpdate(UpdateType type, bool independentUpdate) {
 
 Tween& Tween::SetIndependentUpdate(bool independentUpdate) {
     if (TweenModule::Slot* s = TweenModule::Lookup(*this)) s->independent = independentUpdate;
+    return *this;
+}
+
+Tween& Tween::SetAutoKill(bool autoKill) {
+    if (TweenModule::Slot* s = TweenModule::Lookup(*this)) {
+        s->autoKill = autoKill;
+        // A kept tween that finished meanwhile is ended now, as if it had never been kept.
+        if (autoKill && s->complete && s->parent == 0) Kill();
+    }
     return *this;
 }
 
@@ -329,6 +340,10 @@ Tween& Tween::OnKill(std::function<void()> callback) {
 void Tween::Kill(bool complete) { TweenModule::Control(*this, true, complete); }
 
 void Tween::Complete() { TweenModule::Control(*this, false, false); }
+
+void Tween::Restart() {
+    if (TweenModule::Lookup(*this)) TweenModule::Get().RestartSlot(_index);
+}
 
 void Tween::Pause() {
     if (TweenModule::Slot* s = TweenModule::Lookup(*this))

@@ -104,9 +104,11 @@ public:
     Tween& From(glm::quat value);
     /// The end value is an offset from the start value.
     Tween& SetRelative(bool relative = true);
-    /// Seconds to wait before starting (and before reading the start value).
+    /// Seconds to wait before starting (and before reading the start value). Refused with a
+    /// warning once the tween is in a sequence: its place in the timeline is fixed then.
     Tween& SetDelay(float seconds);
-    /// `loops` plays in all; -1 loops forever; 0 counts as 1.
+    /// `loops` plays in all; -1 loops forever; 0 counts as 1. Refused with a warning once the
+    /// tween is in a sequence, like SetDelay: set loops and delay before placing it.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     Tween& SetEase(Ease ease);
     /// Eases with a custom curve (copied).
@@ -114,10 +116,17 @@ public:
     /// When the tween advances, and whether it ignores the time scale (real time).
     Tween& SetUpdate(UpdateType type, bool independentUpdate = false);
     Tween& SetIndependentUpdate(bool independentUpdate);
-    /// Links the tween to an object: it is killed without callbacks when that object dies.
+    /// Links the tween to an object: it is killed without callbacks when that object dies,
+    /// paused or not.
     Tween& SetTarget(Ref<EngineObject> target);
+    /// With `autoKill` false a finished tween is kept: it stays active (not playing) on its
+    /// end value until Restart() or Kill(), so one tween can be replayed without making a new
+    /// one. On by default. Ignored for a tween inside a sequence (the sequence owns it).
+    Tween& SetAutoKill(bool autoKill = true);
 
     // Callbacks (stored once; called on the main loop) ---------------------------------------
+    // An exception escaping a callback is logged with the target's name and the kind of
+    // callback; the tween and the frame go on.
 
     /// When the tween starts, after its delay.
     Tween& OnStart(std::function<void()> callback);
@@ -125,7 +134,8 @@ public:
     Tween& OnUpdate(std::function<void()> callback);
     /// Each time a loop ends.
     Tween& OnLoopComplete(std::function<void()> callback);
-    /// When the tween completes; several callbacks run in the order they were added.
+    /// When the tween completes; several callbacks run in the order they were added, all of
+    /// them even if one kills the tween. Inside a looping sequence they run once per loop.
     Tween& OnComplete(std::function<void()> callback);
     /// When the tween is killed or completes (after the completion callbacks).
     Tween& OnKill(std::function<void()> callback);
@@ -135,8 +145,14 @@ public:
     /// Ends the tween where it stands; with `complete` it first jumps to its end state and
     /// runs its completion callbacks.
     void Kill(bool complete = false);
-    /// Jumps to the end state and completes (an endless tween ends its current loop).
+    /// Jumps to the end state and completes (an endless tween ends its current loop). Safe from
+    /// the tween's own callbacks: a tween that is completing is not completed again.
     void Complete();
+    /// Plays again from the start: back to the start value at once, the delay waited again,
+    /// loops counted from 0, callbacks run again (OnStart not, and the start value is the one
+    /// read or given the first time). Works on a playing, paused or kept finished tween and on
+    /// sequences; a tween inside a sequence is refused with a warning.
+    void Restart();
     void Pause();
     void Play();
     void TogglePause();

@@ -5,8 +5,10 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
 namespace Engine {
@@ -21,6 +23,13 @@ std::uint32_t NextSerial() {
 }
 
 constexpr double kTimeEpsilon = 1e-9;
+// Times are sums of float steps and float durations, each off by up to half a float ulp, so
+// five 0.02 s steps fall a few nanoseconds short of a 0.1 s tween. A moment within this share
+// of its own size counts as reached; a microsecond per second is far below any frame.
+constexpr double kRelativeSlack = 1e-6;
+double Slack(double seconds) { return kTimeEpsilon + kRelativeSlack * std::abs(seconds); }
+// Sweep stale entries of the active list once there are more of them than this and than live ones.
+constexpr size_t kMinStaleToSweep = 64;
 constexpr int kMaxLoopCallbacksPerStep = 1000;  // a huge step over an endless tween stays bounded
 
 glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -120,7 +129,7 @@ Tween TweenModule::Create(Kind kind, ValueType type, Ref<EngineObject> target, f
         s.hasTarget = true;
         s.target = target.Id();
     }
-    _active.push_back(index);
+    _active.push_back(ActiveEntry{index, s.serial});
     return Tween(index, s.serial);
 }
 
@@ -239,25 +248,26 @@ void TweenModule::SetDuration(Slot& s, double duration) {
 
 void TweenModule::Position(const Slot& s, double elapsed, int& loop, double& t, bool& finished) const {
     const double total = TotalDuration(s);
-    double pos = std::max(0.0, elapsed - s.delay);
-    finished = total >= 0.0 && pos + kTimeEpsilon >= total;
+    const double pos = std::max(0.0, elapsed - s.delay);
+    finished = total >= 0.0 && pos + Slack(total) >= total;
     if (finished || s.duration <= 0.0f) {
         finished = finished || total >= 0.0;
         loop = std::max(1, s.loops) - 1;
         t = 1.0;
         return;
     }
-    const double d = s.duration;
-    // Usually still inside the loop of the last step: no division needed.
-    const double loopStart = static_cast<double>(s.completedLoops) * d;
-    if (pos >= loopStart && pos < loopStart + d) {
-        loop = s.completedLoops;
-        t = (pos - loopStart) * s.invDuration;
+    const double u = pos * s.invDuration;  // in loops
+    const double slack = Slack(pos) * s.invDuration;
+    const double boundary = std::floor(u + slack);
+    if (boundary >= 1.0 && u - boundary <= slack) {
+        // On the end of a loop: it shows that loop's end, not the next one's start.
+        loop = boundary > 1e9 ? 1000000000 : static_cast<int>(boundary) - 1;
+        t = 1.0;
         return;
     }
-    const double n = std::floor(pos * s.invDuration);
+    const double n = std::floor(u);
     loop = n > 1e9 ? 1000000000 : static_cast<int>(n);
-    t = std::clamp((pos - loop * d) * s.invDuration, 0.0, 1.0);
+    t = std::clamp(u - n, 0.0, 1.0);
 }
 
 // Stepping -----------------------------------------------------------------------------------
@@ -273,30 +283,41 @@ void TweenModule::Pass(UpdateType type, float dt, float unscaledDt) {
         // Tweens made during the pass wait for the next one.
         const size_t n = _active.size();
         for (size_t i = 0; i < n; ++i) {
-            const std::uint32_t index = _active[i];
-            Slot& s = *_slots[index];
-            if (!s.alive || s.parent != 0 || s.paused || s.update != type) continue;
+            const ActiveEntry e = _active[i];
+            Slot& s = *_slots[e.index];
+            if (s.serial != e.serial || !s.alive || s.parent != 0) continue;
+            if (s.paused || s.complete || s.update != type) {
+                // Not stepped here, but a dead target still ends it, so that nothing leaks.
+                if (type == UpdateType::Normal && s.hasTarget && !TargetAlive(s)) KillSlot(e.index, false);
+                continue;
+            }
             const float d = s.independent ? unscaledDt : dt;
             if (!(d > 0.0f) && s.started) continue;
             const double next = s.elapsed + std::max(0.0f, d);
-            if (!StepFloatFast(s, next)) Advance(index, next);
+            if (!StepValueFast(s, next)) Advance(e.index, next);
         }
     }
     if (_depth == 0) FreePending();
 }
 
-bool TweenModule::StepFloatFast(Slot& s, double elapsed) {
+bool TweenModule::StepValueFast(Slot& s, double elapsed) {
     if (!s.started || s.kind != Kind::Value || elapsed >= s.nextEvent || s.useCurve) return false;
-    auto* set = std::get_if<1>(&s.setter);
-    if (!set || !TargetAlive(s)) return false;
+    const size_t setter = s.setter.index();
+    if (setter == 0 || setter == 5 || (s.hasTarget && !TargetAlive(s))) return false;
     s.elapsed = elapsed;
     float u = static_cast<float>((elapsed - s.loopStart) * s.invDuration);
     const int loop = s.completedLoops;
     float k = 0.0f;
     if (s.loopType == LoopType::Yoyo && (loop & 1)) u = 1.0f - u;
     else if (s.loopType == LoopType::Incremental) k = static_cast<float>(loop);
-    (*set)(s.start.x + s.change.x * (ApplyEase(s.ease, u) + k));
-    if (s.onUpdate) s.onUpdate();
+    const float e = ApplyEase(s.ease, u) + k;
+    switch (setter) {
+        case 1: (*std::get_if<1>(&s.setter))(s.start.x + s.change.x * e); break;
+        case 2: (*std::get_if<2>(&s.setter))(glm::vec2(s.start) + glm::vec2(s.change) * e); break;
+        case 3: (*std::get_if<3>(&s.setter))(glm::vec3(s.start) + glm::vec3(s.change) * e); break;
+        default: (*std::get_if<4>(&s.setter))(s.start + s.change * e); break;
+    }
+    if (s.onUpdate) Call(s, "OnUpdate", s.onUpdate);
     return true;
 }
 
@@ -340,12 +361,33 @@ void TweenModule::StartSlot(std::uint32_t index) {
         default: break;
     }
     s.change = s.end - s.start;
-    Fire(index, &Slot::onStart);
+    Fire(index, &Slot::onStart, "OnStart");
 }
 
-void TweenModule::Fire(std::uint32_t index, std::function<void()> Slot::*callback) {
+void TweenModule::Fire(std::uint32_t index, std::function<void()> Slot::*callback, const char* kind) {
     Slot& s = *_slots[index];
-    if (s.*callback) (s.*callback)();
+    if (s.*callback) Call(s, kind, s.*callback);
+}
+
+void TweenModule::Call(const Slot& s, const char* kind, const std::function<void()>& callback) {
+    const char* what = nullptr;
+    std::string message;
+    try {
+        callback();
+        return;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        what = "unknown error";
+    }
+    if (what) message = what;
+    std::string name = "(no target)";
+    if (EngineObject* target = s.hasTarget ? EngineObject::Resolve(s.target) : nullptr) {
+        if (auto* object = dynamic_cast<SceneObject*>(target)) name = "'" + object->Name() + "'";
+        else if (auto* component = dynamic_cast<Component*>(target)) name = "'" + component->GetObject().Name() + "'";
+        else name = "(unnamed target)";
+    }
+    Log::Error(std::string("Tween ") + kind + " failed on " + name + ": " + message);
 }
 
 void TweenModule::Advance(std::uint32_t index, double elapsed) {
@@ -358,9 +400,9 @@ void TweenModule::Advance(std::uint32_t index, double elapsed) {
     }
     s->elapsed = elapsed;
     if (!s->started) {
-        if (elapsed + kTimeEpsilon < s->delay) return;
+        if (elapsed + Slack(elapsed) < s->delay) return;
         StartSlot(index);
-        if (!Alive(index, serial)) return;
+        if (!Alive(index, serial) || s->complete) return;  // the start callback may have ended it
         if (!TargetAlive(*s)) {  // the start callback may have destroyed it
             KillSlot(index, false);
             return;
@@ -371,10 +413,11 @@ void TweenModule::Advance(std::uint32_t index, double elapsed) {
     bool finished;
     Position(*s, elapsed, loop, t, finished);
     s->loopStart = static_cast<double>(s->delay) + static_cast<double>(loop) * s->duration;
-    s->nextEvent = finished || s->duration <= 0.0f ? 0.0 : s->loopStart + s->duration - kTimeEpsilon;
     {
-        const double total = TotalDuration(*s);
-        if (total >= 0.0) s->nextEvent = std::min(s->nextEvent, s->delay + total - kTimeEpsilon);
+        const double loopEnd = s->loopStart + s->duration;
+        s->nextEvent = finished || s->duration <= 0.0f ? 0.0 : loopEnd - Slack(loopEnd);
+        // Restarted with a delay: it has started before, so it waits here, off the fast path.
+        if (elapsed < s->loopStart) s->nextEvent = 0.0;
     }
 
     if (s->kind == Kind::Sequence) {
@@ -396,30 +439,30 @@ void TweenModule::Advance(std::uint32_t index, double elapsed) {
     } else {
         Render(index, loop, t);
     }
-    if (!Alive(index, serial)) return;
-    Fire(index, &Slot::onUpdate);
-    if (!Alive(index, serial)) return;
+    // A step callback may have completed the tween already (Complete() inside OnUpdate).
+    if (!Alive(index, serial) || s->complete) return;
+    Fire(index, &Slot::onUpdate, "OnUpdate");
+    if (!Alive(index, serial) || s->complete) return;
 
-    const int loopsDone = finished ? std::max(1, s->loops) : loop;
+    const int loopsDone = finished ? std::max(1, s->loops) : loop + (t >= 1.0 && s->duration > 0.0f ? 1 : 0);
     if (loopsDone - s->completedLoops > kMaxLoopCallbacksPerStep) s->completedLoops = loopsDone - kMaxLoopCallbacksPerStep;
     while (s->completedLoops < loopsDone) {
         ++s->completedLoops;
-        Fire(index, &Slot::onLoopComplete);
+        Fire(index, &Slot::onLoopComplete, "OnLoopComplete");
         if (!Alive(index, serial)) return;
     }
     if (!finished) return;
 
     s->complete = true;
-    // Taken out while they run, so that a callback adding another cannot move them.
-    std::vector<std::function<void()>> steps = std::move(s->onComplete);
-    s->onComplete.clear();
-    for (auto& step : steps) {
-        if (!Alive(index, serial)) break;
-        if (step) step();
-    }
-    steps.clear();
-    if (s->onComplete.empty()) s->onComplete = std::move(steps);
-    if (Alive(index, serial) && s->parent == 0) KillSlot(index, false);
+    // Taken out while they run, so that a callback adding another cannot move them, and put
+    // back afterwards for the next loop of a sequence or a restart. A callback that kills the
+    // tween does not cancel the ones after it.
+    std::vector<std::function<void()>> steps;
+    steps.swap(s->onComplete);
+    for (const auto& step : steps) Call(*s, "OnComplete", step);
+    for (auto& added : s->onComplete) steps.push_back(std::move(added));
+    s->onComplete.swap(steps);
+    if (Alive(index, serial) && s->parent == 0 && s->autoKill) KillSlot(index, false);
 }
 
 void TweenModule::Render(std::uint32_t index, int loop, double t) {
@@ -428,19 +471,27 @@ void TweenModule::Render(std::uint32_t index, int loop, double t) {
     const float u = static_cast<float>(backwards ? 1.0 - t : t);
     const float e = s.useCurve ? s.curve.Evaluate(u) : ApplyEase(s.ease, u);
     const float k = s.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
+    // start + (end - start) can miss end by an ulp; the end of a loop shows the end value itself.
+    const bool atEnd = u >= 1.0f && k == 0.0f && (!s.useCurve || e == 1.0f);
     switch (s.kind) {
-        case Kind::Value:
-            if (auto* f = std::get_if<1>(&s.setter)) (*f)(s.start.x + s.change.x * (e + k));
-            else SetValue(s, s.start + s.change * (e + k));
+        case Kind::Value: {
+            const glm::vec4 v = atEnd ? s.end : s.start + s.change * (e + k);
+            if (auto* f = std::get_if<1>(&s.setter)) (*f)(v.x);
+            else SetValue(s, v);
             break;
+        }
         case Kind::Alpha: {
             glm::vec4 c = ReadValue(s);
-            c.w = s.start.w + s.change.w * (e + k);
+            c.w = atEnd ? s.end.w : s.start.w + s.change.w * (e + k);
             SetValue(s, c);
             break;
         }
         case Kind::QuatSlerp:
         case Kind::LookAt: {
+            if (atEnd) {
+                SetRotation(s, s.endQ);
+                break;
+            }
             glm::quat q = glm::slerp(s.startQ, s.endQ, e);
             if (k > 0.0f) {
                 const glm::quat delta = s.endQ * glm::inverse(s.startQ);
@@ -449,7 +500,9 @@ void TweenModule::Render(std::uint32_t index, int loop, double t) {
             SetRotation(s, glm::normalize(q));
             break;
         }
-        case Kind::EulerLinear: SetRotation(s, EulerToQuat(glm::vec3(s.start + s.change * (e + k)))); break;
+        case Kind::EulerLinear:
+            SetRotation(s, EulerToQuat(glm::vec3(atEnd ? s.end : s.start + s.change * (e + k))));
+            break;
         case Kind::EulerAddWorld: SetRotation(s, glm::normalize(EulerToQuat(glm::vec3(s.end) * (e + k)) * s.startQ)); break;
         case Kind::EulerAddLocal: SetRotation(s, glm::normalize(s.startQ * EulerToQuat(glm::vec3(s.end) * (e + k)))); break;
         case Kind::Shake: {
@@ -524,7 +577,7 @@ void TweenModule::PlayTimeline(std::uint32_t index, double position) {
             c.fired = true;
             // Copied: the callback may place more children, which can move this one.
             std::function<void()> callback = c.callback;
-            if (callback) callback();
+            if (callback) Call(q, "sequence callback", callback);
         } else {
             if (!Alive(c.index, c.serial) || _slots[c.index]->complete) continue;
             Advance(c.index, std::min(position - c.start, c.span));
@@ -562,6 +615,7 @@ void TweenModule::ResetForReplay(std::uint32_t index, bool rewindValues) {
         Slot& s = *_slots[c.index];
         if (rewindValues) Seek(c.index, s.delay);
         s.complete = false;
+        s.completing = false;
         s.elapsed = 0.0;
         s.completedLoops = 0;
         s.lastLoop = 0;
@@ -569,8 +623,16 @@ void TweenModule::ResetForReplay(std::uint32_t index, bool rewindValues) {
     }
 }
 
+bool TweenModule::RefusedInSequence(const Slot& s, const char* what) {
+    if (s.parent == 0) return false;
+    // A changed length would leave its track short, never completing, or overlapping others.
+    Log::Warning(std::string("The ") + what + " of a tween in a sequence cannot change; set it before placing the tween");
+    return true;
+}
+
 bool TweenModule::Place(std::uint32_t seq, Tween tween, double atTime, bool append, bool join) {
     Slot& q = *_slots[seq];
+    if (RefusedInSequence(q, "length")) return false;
     Slot* c = Resolve(tween);
     if (!c) {
         Log::Warning("A finished or killed tween cannot be placed in a sequence");
@@ -591,6 +653,7 @@ bool TweenModule::Place(std::uint32_t seq, Tween tween, double atTime, bool appe
     }
     if (!std::isfinite(atTime) || atTime < 0.0) atTime = 0.0;
     c->parent = seq;
+    ++_staleActive;  // its entry in the active list is stale from now on
     c->elapsed = 0.0;
     c->completedLoops = 0;
     c->paused = false;
@@ -605,6 +668,7 @@ bool TweenModule::Place(std::uint32_t seq, Tween tween, double atTime, bool appe
 
 void TweenModule::PlaceCallback(std::uint32_t seq, double atTime, bool append, std::function<void()> callback) {
     Slot& q = *_slots[seq];
+    if (RefusedInSequence(q, "length")) return;
     if (!std::isfinite(atTime) || atTime < 0.0) atTime = 0.0;
     const double start = append ? q.duration : atTime;
     q.children.push_back(Child{0, 0, start, 0.0, std::move(callback), false, q.nextOrder++});
@@ -616,24 +680,62 @@ void TweenModule::PlaceCallback(std::uint32_t seq, double atTime, bool append, s
 
 void TweenModule::CompleteSlot(std::uint32_t index) {
     Slot& s = *_slots[index];
-    if (!s.alive || s.complete) return;
+    if (!s.alive || s.complete || s.completing) return;
     if (s.loops < 0) s.loops = s.completedLoops + 1;  // an endless tween ends its current loop
+    // Marked, so that a callback completing it again (from OnUpdate, say) does not re-enter.
+    // Slots are not freed while a step or control call runs, so `s` stays this tween's slot.
+    s.completing = true;
     Advance(index, static_cast<double>(s.delay) + TotalDuration(s));
+    s.completing = false;
+    if (s.killAfterComplete) {
+        s.killAfterComplete = false;
+        if (s.alive) KillSlot(index, false);
+    }
 }
 
 void TweenModule::KillSlot(std::uint32_t index, bool complete) {
     const std::uint32_t serial = _slots[index]->serial;
     if (!_slots[index]->alive) return;
     if (complete) {
+        if (_slots[index]->completing) {
+            // Asked from inside its own completion: that completion goes on and then ends it.
+            _slots[index]->killAfterComplete = true;
+            return;
+        }
         CompleteSlot(index);
         if (!Alive(index, serial)) return;  // a finished top-level tween is already gone
     }
     Slot& s = *_slots[index];
     s.alive = false;
+    if (s.parent == 0) ++_staleActive;
     for (const Child& c : s.children)
         if (c.index != 0 && Alive(c.index, c.serial)) KillSlot(c.index, false);
-    Fire(index, &Slot::onKill);
+    Fire(index, &Slot::onKill, "OnKill");
     _pendingFree.push_back(index);
+}
+
+void TweenModule::RestartSlot(std::uint32_t index) {
+    Slot& s = *_slots[index];
+    if (s.parent != 0) {
+        Log::Warning("A tween inside a sequence restarts with its sequence, not on its own");
+        return;
+    }
+    // The start value read or given the first time is kept; the delay is waited again.
+    s.complete = false;
+    s.completing = false;
+    s.killAfterComplete = false;
+    s.paused = false;
+    s.elapsed = 0.0;
+    s.loopStart = 0.0;
+    s.nextEvent = 0.0;
+    s.completedLoops = 0;
+    s.lastLoop = 0;
+    if (!s.started) return;
+    if (s.kind == Kind::Sequence) {
+        ResetForReplay(index, true);
+    } else if (TargetAlive(s)) {
+        Render(index, 0, 0.0);
+    }
 }
 
 void TweenModule::FreePending() {
@@ -653,7 +755,13 @@ void TweenModule::FreePending() {
         _free.push_back(index);
     }
     _pendingFree.clear();
-    std::erase_if(_active, [this](std::uint32_t i) { return !_slots[i]->alive || _slots[i]->parent != 0; });
+    if (_staleActive >= kMinStaleToSweep && _staleActive * 2 > _active.size()) {
+        std::erase_if(_active, [this](const ActiveEntry& e) {
+            const Slot& s = *_slots[e.index];
+            return s.serial != e.serial || !s.alive || s.parent != 0;
+        });
+        _staleActive = 0;
+    }
 }
 
 int TweenModule::Kill(Ref<EngineObject> target, bool complete) {
@@ -664,10 +772,10 @@ int TweenModule::Kill(Ref<EngineObject> target, bool complete) {
         DepthScope scope(_depth);
         const size_t n = _active.size();
         for (size_t i = 0; i < n; ++i) {
-            const std::uint32_t index = _active[i];
-            const Slot& s = *_slots[index];
-            if (!s.alive || s.parent != 0 || !s.hasTarget || !(s.target == id)) continue;
-            KillSlot(index, complete);
+            const ActiveEntry e = _active[i];
+            const Slot& s = *_slots[e.index];
+            if (s.serial != e.serial || !s.alive || s.parent != 0 || !s.hasTarget || !(s.target == id)) continue;
+            KillSlot(e.index, complete);
             ++count;
         }
     }
@@ -679,8 +787,9 @@ void TweenModule::KillAll() {
     {
         DepthScope scope(_depth);
         for (size_t i = 0; i < _active.size(); ++i) {
-            const std::uint32_t index = _active[i];
-            if (_slots[index]->alive && _slots[index]->parent == 0) KillSlot(index, false);
+            const ActiveEntry e = _active[i];
+            const Slot& s = *_slots[e.index];
+            if (s.serial == e.serial && s.alive && s.parent == 0) KillSlot(e.index, false);
         }
     }
     if (_depth == 0) FreePending();
@@ -688,7 +797,10 @@ void TweenModule::KillAll() {
 
 int TweenModule::ActiveCount() const {
     int n = 0;
-    for (std::uint32_t i : _active) n += (_slots[i]->alive && _slots[i]->parent == 0) ? 1 : 0;
+    for (const ActiveEntry& e : _active) {
+        const Slot& s = *_slots[e.index];
+        n += (s.serial == e.serial && s.alive && s.parent == 0) ? 1 : 0;
+    }
     return n;
 }
 

@@ -72,6 +72,9 @@ private:
         bool independent = false;
         bool hasTarget = false;
         bool useCurve = false;
+        bool completing = false;        // inside CompleteSlot: not completed a second time
+        bool killAfterComplete = false; // Kill(true) asked for while completing
+        bool autoKill = true;           // false: a finished top-level tween is kept for Restart()
         Kind kind = Kind::Value;
         ValueType type = ValueType::Float;
         UpdateType update = UpdateType::Normal;
@@ -139,8 +142,8 @@ private:
 
     // Stepping.
     void Pass(UpdateType type, float dt, float unscaledDt);
-    /// The plain step of a started float tween inside a loop; false when the full step is needed.
-    bool StepFloatFast(Slot& s, double elapsed);
+    /// The plain step of a started value tween inside a loop; false when the full step is needed.
+    bool StepValueFast(Slot& s, double elapsed);
     /// Moves a tween to `elapsed` seconds (delay included), forwards, running its callbacks.
     void Advance(std::uint32_t index, double elapsed);
     void StartSlot(std::uint32_t index);
@@ -156,7 +159,14 @@ private:
     void Position(const Slot& s, double elapsed, int& loop, double& t, bool& finished) const;
     bool TargetAlive(const Slot& s) const;
     bool Alive(std::uint32_t index, std::uint32_t serial) const;
-    void Fire(std::uint32_t index, std::function<void()> Slot::*callback);
+    void Fire(std::uint32_t index, std::function<void()> Slot::*callback, const char* kind);
+    /// Runs one user callback; an exception escaping it is logged with the target's name and
+    /// the kind of callback, and the step goes on.
+    void Call(const Slot& s, const char* kind, const std::function<void()>& callback);
+    void RestartSlot(std::uint32_t index);
+    /// True, with a warning, for a tween or sequence already placed in a sequence: its span
+    /// there was fixed when it was placed, so its length may no longer change.
+    static bool RefusedInSequence(const Slot& s, const char* what);
     void BuildShakePath(Slot& s);
     void SetValue(Slot& s, glm::vec4 value);
     void SetRotation(Slot& s, glm::quat rotation);
@@ -167,7 +177,15 @@ private:
     std::vector<std::unique_ptr<Slot>> _slots;   // stable addresses; slot 0 is never used
     std::vector<std::uint32_t> _free;
     std::vector<std::uint32_t> _pendingFree;      // killed, freed when no step is running
-    std::vector<std::uint32_t> _active;           // top-level tweens in creation order
+    struct ActiveEntry {
+        std::uint32_t index;
+        std::uint32_t serial;  // an entry whose slot now holds another tween is stale
+    };
+    // Top-level tweens in creation order. Killed or placed tweens leave stale entries behind
+    // that are swept out only once they outnumber the live ones, so a kill costs the same
+    // however many tweens there are.
+    std::vector<ActiveEntry> _active;
+    size_t _staleActive = 0;
     int _depth = 0;                               // nesting of passes and control calls
 };
 

@@ -68,4 +68,16 @@ TEST_F(TweenExtensionsTest, SequenceJumpsToItsEnd) {
     EXPECT_FALSE(s.IsActive());
 }
 
+TEST_F(TweenExtensionsTest, CompletingFromTheTweensOwnStepCallback) {
+    Tween t;
+    int steps = 0;
+    t = Make().OnUpdate([&] {
+        if (++steps == 2) TweenExtensions::KillIfActiveAndPlaying(t, true);
+    });
+    Frames(4, 0.25f);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(value, 1.0f);
+    EXPECT_FALSE(t.IsActive());
+}
+
 }  // namespace

@@ -177,4 +177,107 @@ TEST_F(SequenceTest, PlacingRulesAndAKilledTrack) {
     EXPECT_FALSE(s.IsActive());
 }
 
+TEST_F(SequenceTest, CompletionCallbacksRunOncePerLoopAlsoNested) {
+    float a = 0.0f;
+    float b = 0.0f;
+    int trackDone = 0, innerDone = 0, innerTrackDone = 0, loopsDone = 0;
+    Sequence inner = Sequence::Create();
+    inner.Append(Linear(b, 1.0f, 0.25f).OnComplete([&] { ++innerTrackDone; }));
+    inner.OnComplete([&] { ++innerDone; });
+    Sequence s = Sequence::Create();
+    s.Append(Linear(a, 1.0f, 0.25f).OnComplete([&] { ++trackDone; })).Append(inner);
+    s.SetLoops(3).OnLoopComplete([&] { ++loopsDone; });
+    Frames(24, kSixteenth);  // 1.5 s: three loops of 0.5 s
+    EXPECT_EQ(loopsDone, 3);
+    EXPECT_EQ(trackDone, 3);
+    EXPECT_EQ(innerDone, 3);
+    EXPECT_EQ(innerTrackDone, 3);
+    EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(SequenceTest, LengthChangesAfterPlacingAreRefused) {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool trackDone = false;
+    Tween track = Linear(x, 1.0f, 0.5f).OnComplete([&] { trackDone = true; });
+    Sequence inner = Sequence::Create();
+    inner.Append(Linear(y, 1.0f, 0.25f));
+    Sequence s = Sequence::Create();
+    s.Append(track).Append(inner);
+    track.SetLoops(3);
+    EXPECT_TRUE(log.ContainsFragment("loops of a tween in a sequence cannot change"));
+    track.SetDelay(1.0f);
+    EXPECT_TRUE(log.ContainsFragment("delay of a tween in a sequence cannot change"));
+    float z = 0.0f;
+    inner.AppendInterval(1.0f).Append(Linear(z, 2.0f, 1.0f)).AppendCallback([] {});  // z plays on its own
+    EXPECT_TRUE(log.ContainsFragment("length of a tween in a sequence cannot change"));
+    EXPECT_FLOAT_EQ(s.Duration(), 0.75f);
+    EXPECT_FLOAT_EQ(inner.Duration(), 0.25f);
+
+    Frames(12, kSixteenth);
+    EXPECT_TRUE(trackDone);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(y, 1.0f);
+    EXPECT_FALSE(s.IsActive());
+}
+
+struct TrackStopCase {
+    const char* name;
+    void (*stop)(Tween& track, Sequence& seq);
+    int trackCompletions;
+};
+
+class SequenceTrackStops : public SequenceTest, public ::testing::WithParamInterface<TrackStopCase> {};
+
+TEST_P(SequenceTrackStops, FromTheTracksStepCallbackWithoutRecursion) {
+    float x = 0.0f;
+    float y = 0.0f;
+    int trackDone = 0, seqDone = 0, steps = 0;
+    Tween track = Linear(x, 1.0f, 1.0f).OnComplete([&] { ++trackDone; });
+    Sequence s = Sequence::Create();
+    s.Append(track).Append(Linear(y, 1.0f, 1.0f)).OnComplete([&] { ++seqDone; });
+    track.OnUpdate([&] {
+        if (++steps == 2) GetParam().stop(track, s);
+    });
+    Frames(40, kSixteenth);
+    EXPECT_EQ(trackDone, GetParam().trackCompletions);
+    EXPECT_EQ(seqDone, 1);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(y, 1.0f);
+    EXPECT_FALSE(s.IsActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SequenceTrackStops,
+    ::testing::Values(TrackStopCase{"TrackComplete", [](Tween& t, Sequence&) { t.Complete(); }, 1},
+                      TrackStopCase{"TrackKillComplete", [](Tween& t, Sequence&) { t.Kill(true); }, 1},
+                      TrackStopCase{"SequenceComplete", [](Tween&, Sequence& s) { s.Complete(); }, 1},
+                      TrackStopCase{"SequenceKillComplete", [](Tween&, Sequence& s) { s.Kill(true); }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SequenceTest, KeptSequenceRestartsItsTracksAndCallbacks) {
+    float x = 0.0f;
+    int halves = 0, done = 0;
+    Tween track = Linear(x, 1.0f, 1.0f).From(0.0f);
+    Sequence s = Sequence::Create();
+    s.Append(track).InsertCallback(0.5f, [&] { ++halves; }).OnComplete([&] { ++done; });
+    s.SetAutoKill(false);
+    Frames(16, kSixteenth);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_TRUE(s.IsActive());
+    track.Restart();
+    EXPECT_TRUE(log.ContainsFragment("restarts with its sequence"));
+
+    s.Restart();
+    EXPECT_EQ(x, 0.0f);
+    Frames(12, kSixteenth);
+    EXPECT_EQ(x, 0.75f);
+    Frames(4, kSixteenth);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(halves, 2);
+    EXPECT_EQ(done, 2);
+    s.Kill();
+    EXPECT_FALSE(track.IsActive());
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -323,5 +326,207 @@ TEST_F(TweenTest, SetterMayStopItsOwnFadeAndOwnersKillOnDestroy) {
     EXPECT_TRUE(p->pulse.IsPlaying());
     EXPECT_GT(p->GetTransform().LocalScale().x, 1.0f);
 }
+
+// Completing from the tween's own step callback must not re-enter the step.
+struct SelfCompleteCase {
+    const char* name;
+    void (*complete)(Tween&);
+};
+
+class TweenSelfComplete : public TweenTest, public ::testing::WithParamInterface<SelfCompleteCase> {};
+
+TEST_P(TweenSelfComplete, FromOwnStepCallbackCompletesOnce) {
+    Tween t;
+    int completions = 0;
+    int steps = 0;
+    t = FloatTo(2.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
+    t.OnUpdate([&] {
+        if (++steps == 2) GetParam().complete(t);
+    });
+    Frames(4, kQuarter);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(value, 2.0f);
+    EXPECT_FALSE(t.IsActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TweenSelfComplete,
+                         ::testing::Values(SelfCompleteCase{"Complete", [](Tween& t) { t.Complete(); }},
+                                           SelfCompleteCase{"KillComplete", [](Tween& t) { t.Kill(true); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TweenTest, DestroyedTargetFreesPausedAndKeptTweensWithWhatTheyCaptured) {
+    auto captured = std::make_shared<int>(0);
+    for (int reload = 0; reload < 3; ++reload) {
+        Engine::SceneObject* panel = R().CreateObject("Panel");
+        Tween pulse = Tween::Scale(panel->GetTransform(), 1.2f, 0.3f).SetLoops(-1, LoopType::Yoyo);
+        pulse.OnUpdate([captured] {}).Pause();
+        Tween kept = Tween::Scale(panel->GetTransform(), 2.0f, 0.25f).SetAutoKill(false).OnKill([captured] {});
+        Tween manual = Tween::LocalMove(panel->GetTransform(), glm::vec3(1.0f), 1.0f).SetUpdate(UpdateType::Manual);
+        manual.OnComplete([captured] {});
+        Frames(1, kQuarter);
+        EXPECT_TRUE(kept.IsActive());
+        R().Destroy(panel);
+        Frames(1, kQuarter);
+    }
+    EXPECT_EQ(R().GetModule<Engine::TweenModule>().ActiveCount(), 0);
+    EXPECT_EQ(captured.use_count(), 1);
+}
+
+TEST_F(TweenTest, KillingInTheFirstCompletionCallbackRunsTheOthers) {
+    std::vector<int> order;
+    Tween t = FloatTo(1.0f, 0.25f);
+    t.OnComplete([&] {
+         order.push_back(1);
+         t.Kill();
+     }).OnComplete([&] { order.push_back(2); });
+    t.OnComplete([&] { order.push_back(3); });
+    Frames(1, kQuarter);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(t.IsActive());
+}
+
+struct FixedCase {
+    float duration;
+    float delay;
+    int loops;
+    int stepsToFinish;
+};
+
+class TweenFixedSteps : public TweenTest, public ::testing::WithParamInterface<FixedCase> {};
+
+TEST_P(TweenFixedSteps, CountWholePhysicsSteps) {
+    const FixedCase& c = GetParam();
+    int loopsSeen = 0;
+    bool done = false;
+    Tween t = FloatTo(1.0f, c.duration).SetEase(Ease::Linear).SetUpdate(UpdateType::Fixed).SetDelay(c.delay);
+    t.SetLoops(c.loops).OnLoopComplete([&] { ++loopsSeen; }).OnComplete([&] { done = true; });
+    const float step = R().GetTime().FixedDeltaTime();
+    Frames(c.stepsToFinish - 1, step);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(loopsSeen, c.loops - 1);
+    Frames(1, step);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(loopsSeen, c.loops);
+    EXPECT_EQ(value, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TweenFixedSteps,
+                         ::testing::Values(FixedCase{0.1f, 0.0f, 1, 5}, FixedCase{1.0f, 0.0f, 1, 50},
+                                           FixedCase{0.1f, 0.1f, 1, 10}, FixedCase{0.1f, 0.0f, 3, 15}));
+
+TEST_F(TweenTest, NonFiniteTimeScaleIsRefused) {
+    float fixed = 0.0f;
+    Tween t = Tween::To(owner, [&] { return fixed; }, [&](float v) { fixed = v; }, 1.0f, 0.1f)
+                  .SetEase(Ease::Linear)
+                  .SetUpdate(UpdateType::Fixed);
+    R().GetTime().SetTimeScale(0.5f);
+    R().GetTime().SetTimeScale(std::nanf(""));
+    R().GetTime().SetTimeScale(INFINITY);
+    EXPECT_TRUE(log.ContainsFragment("time scale"));
+    EXPECT_EQ(R().GetTime().TimeScale(), 0.5f);
+    Frames(10, 0.02f);
+    EXPECT_TRUE(std::isfinite(R().GetTime().GameTime()));
+    EXPECT_EQ(fixed, 1.0f);
+    EXPECT_FALSE(t.IsActive());
+}
+
+TEST_F(TweenTest, RestartLoopEndingExactlyOnAStepShowsTheEndValue) {
+    std::vector<float> atLoopEnd;
+    FloatTo(10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(3).OnLoopComplete([&] { atLoopEnd.push_back(value); });
+    Frames(4, kQuarter);
+    EXPECT_EQ(value, 10.0f);
+    Frames(1, kQuarter);
+    EXPECT_EQ(value, 2.5f);
+    Frames(7, kQuarter);
+    EXPECT_EQ(atLoopEnd, (std::vector<float>{10.0f, 10.0f, 10.0f}));
+}
+
+TEST_F(TweenTest, FinishedTweenLeavesExactlyItsEndValue) {
+    // 0.3 + (0.1 - 0.3) is 0.099999994 in floats.
+    value = 0.3f;
+    FloatTo(0.1f, 0.5f);
+    glm::vec3 v(0.3f);
+    Tween::To(owner, [&] { return v; }, [&](glm::vec3 x) { v = x; }, glm::vec3(0.1f, 0.7f, -0.1f), 0.5f)
+        .SetEase(Ease::OutBack);
+    glm::vec4 colour(1.0f, 1.0f, 1.0f, 0.3f);
+    Tween::ToAlpha(owner, [&] { return colour; }, [&](glm::vec4 c) { colour = c; }, 0.1f, 0.5f);
+    float plain = 0.0f;
+    Tween::Value(owner, 0.3f, 0.1f, 0.5f, [&](float x) { plain = x; }).SetEase(Ease::InOutSine);
+    Frames(31);
+    EXPECT_EQ(value, 0.1f);
+    EXPECT_EQ(v, glm::vec3(0.1f, 0.7f, -0.1f));
+    EXPECT_EQ(colour.a, 0.1f);
+    EXPECT_EQ(plain, 0.1f);
+}
+
+TEST_F(TweenTest, KeptTweenRestartsFromItsStartValue) {
+    value = 1.0f;
+    int completions = 0;
+    Tween t = FloatTo(3.0f, 1.0f).SetEase(Ease::Linear).SetAutoKill(false).OnComplete([&] { ++completions; });
+    Frames(4, kQuarter);
+    EXPECT_EQ(value, 3.0f);
+    EXPECT_TRUE(t.IsActive());
+    EXPECT_FALSE(t.IsPlaying());
+    Frames(4, kQuarter);  // kept, but not stepped again
+    EXPECT_EQ(completions, 1);
+
+    value = 7.0f;  // the start value read the first time is kept
+    t.Restart();
+    EXPECT_EQ(value, 1.0f);
+    EXPECT_TRUE(t.IsPlaying());
+    Frames(2, kQuarter);
+    EXPECT_EQ(value, 2.0f);
+    t.Restart();  // also while playing
+    Frames(4, kQuarter);
+    EXPECT_EQ(value, 3.0f);
+    EXPECT_EQ(completions, 2);
+    t.SetAutoKill(true);  // switching back ends the finished tween
+    EXPECT_FALSE(t.IsActive());
+
+    // With a delay and loops: the delay is waited again and the loops count from 0.
+    float w = 0.0f;
+    Tween d = Tween::To(owner, [&] { return w; }, [&](float x) { w = x; }, 1.0f, 0.5f)
+                  .SetEase(Ease::Linear)
+                  .SetDelay(0.5f)
+                  .SetLoops(2);
+    Frames(4, kQuarter);
+    EXPECT_EQ(d.CompletedLoops(), 1);
+    d.Restart();
+    EXPECT_EQ(d.CompletedLoops(), 0);
+    Frames(2, kQuarter);
+    EXPECT_EQ(w, 0.0f);
+    Frames(1, kQuarter);
+    EXPECT_EQ(w, 0.5f);
+}
+
+struct ThrowCase {
+    const char* kind;
+    void (*attach)(Tween&);
+};
+
+class TweenThrowingCallback : public TweenTest, public ::testing::WithParamInterface<ThrowCase> {};
+
+TEST_P(TweenThrowingCallback, IsLoggedWithTheTargetAndTheFrameGoesOn) {
+    Tween t = FloatTo(1.0f, 0.25f).SetEase(Ease::Linear).SetLoops(2);
+    GetParam().attach(t);
+    bool laterRan = false;
+    t.OnComplete([&] { laterRan = true; });
+    float other = 0.0f;
+    Tween::To(owner, [&] { return other; }, [&](float v) { other = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+    Frames(2, kQuarter);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, std::string("Tween ") + GetParam().kind + " failed on 'Owner': boom"))
+        << "log has no line for the failing " << GetParam().kind;
+    EXPECT_TRUE(laterRan);
+    EXPECT_EQ(value, 1.0f);
+    EXPECT_EQ(other, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TweenThrowingCallback,
+    ::testing::Values(ThrowCase{"OnComplete", [](Tween& t) { t.OnComplete([] { throw std::runtime_error("boom"); }); }},
+                      ThrowCase{"OnUpdate", [](Tween& t) { t.OnUpdate([] { throw std::runtime_error("boom"); }); }},
+                      ThrowCase{"OnLoopComplete",
+                                [](Tween& t) { t.OnLoopComplete([] { throw std::runtime_error("boom"); }); }}),
+    [](const auto& info) { return std::string(info.param.kind); });
 
 }  // namespace
