@@ -72,7 +72,7 @@ TEST_F(TweenExtensionsTest, CompletingFromTheTweensOwnStepCallback) {
     Tween t;
     int steps = 0;
     t = Make().OnUpdate([&] {
-        if (++steps == 2) TweenExtensions::KillIfActiveAndPlaying(t, true);
+        if (++steps >= 2) TweenExtensions::KillIfActiveAndPlaying(t, true);
     });
     Frames(4, 0.25f);
     EXPECT_EQ(completions, 1);

@@ -237,7 +237,7 @@ TEST_P(SequenceTrackStops, FromTheTracksStepCallbackWithoutRecursion) {
     Sequence s = Sequence::Create();
     s.Append(track).Append(Linear(y, 1.0f, 1.0f)).OnComplete([&] { ++seqDone; });
     track.OnUpdate([&] {
-        if (++steps == 2) GetParam().stop(track, s);
+        if (++steps >= 2) GetParam().stop(track, s);
     });
     Frames(40, kSixteenth);
     EXPECT_EQ(trackDone, GetParam().trackCompletions);

@@ -341,7 +341,7 @@ TEST_P(TweenSelfComplete, FromOwnStepCallbackCompletesOnce) {
     int steps = 0;
     t = FloatTo(2.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
     t.OnUpdate([&] {
-        if (++steps == 2) GetParam().complete(t);
+        if (++steps >= 2) GetParam().complete(t);
     });
     Frames(4, kQuarter);
     EXPECT_EQ(completions, 1);
