@@ -5,10 +5,9 @@
 #include <limits>
 #include <numbers>
 
-#include "engine/Component.h"
+#include "engine/CallbackGuard.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
 namespace Engine {
@@ -317,7 +316,7 @@ bool TweenModule::StepValueFast(Slot& s, double elapsed) {
         case 3: (*std::get_if<3>(&s.setter))(glm::vec3(s.start) + glm::vec3(s.change) * e); break;
         default: (*std::get_if<4>(&s.setter))(s.start + s.change * e); break;
     }
-    if (s.onUpdate) Call(s, "OnUpdate", s.onUpdate);
+    if (s.onUpdate) Call(s, "Tween OnUpdate", s.onUpdate);
     return true;
 }
 
@@ -361,7 +360,7 @@ void TweenModule::StartSlot(std::uint32_t index) {
         default: break;
     }
     s.change = s.end - s.start;
-    Fire(index, &Slot::onStart, "OnStart");
+    Fire(index, &Slot::onStart, "Tween OnStart");
 }
 
 void TweenModule::Fire(std::uint32_t index, std::function<void()> Slot::*callback, const char* kind) {
@@ -370,24 +369,7 @@ void TweenModule::Fire(std::uint32_t index, std::function<void()> Slot::*callbac
 }
 
 void TweenModule::Call(const Slot& s, const char* kind, const std::function<void()>& callback) {
-    const char* what = nullptr;
-    std::string message;
-    try {
-        callback();
-        return;
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        what = "unknown error";
-    }
-    if (what) message = what;
-    std::string name = "(no target)";
-    if (EngineObject* target = s.hasTarget ? EngineObject::Resolve(s.target) : nullptr) {
-        if (auto* object = dynamic_cast<SceneObject*>(target)) name = "'" + object->Name() + "'";
-        else if (auto* component = dynamic_cast<Component*>(target)) name = "'" + component->GetObject().Name() + "'";
-        else name = "(unnamed target)";
-    }
-    Log::Error(std::string("Tween ") + kind + " failed on " + name + ": " + message);
+    RunGuarded(s.hasTarget ? EngineObject::Resolve(s.target) : nullptr, kind, callback);
 }
 
 void TweenModule::Advance(std::uint32_t index, double elapsed) {
@@ -441,14 +423,14 @@ void TweenModule::Advance(std::uint32_t index, double elapsed) {
     }
     // A step callback may have completed the tween already (Complete() inside OnUpdate).
     if (!Alive(index, serial) || s->complete) return;
-    Fire(index, &Slot::onUpdate, "OnUpdate");
+    Fire(index, &Slot::onUpdate, "Tween OnUpdate");
     if (!Alive(index, serial) || s->complete) return;
 
     const int loopsDone = finished ? std::max(1, s->loops) : loop + (t >= 1.0 && s->duration > 0.0f ? 1 : 0);
     if (loopsDone - s->completedLoops > kMaxLoopCallbacksPerStep) s->completedLoops = loopsDone - kMaxLoopCallbacksPerStep;
     while (s->completedLoops < loopsDone) {
         ++s->completedLoops;
-        Fire(index, &Slot::onLoopComplete, "OnLoopComplete");
+        Fire(index, &Slot::onLoopComplete, "Tween OnLoopComplete");
         if (!Alive(index, serial)) return;
     }
     if (!finished) return;
@@ -459,7 +441,7 @@ void TweenModule::Advance(std::uint32_t index, double elapsed) {
     // tween does not cancel the ones after it.
     std::vector<std::function<void()>> steps;
     steps.swap(s->onComplete);
-    for (const auto& step : steps) Call(*s, "OnComplete", step);
+    for (const auto& step : steps) Call(*s, "Tween OnComplete", step);
     for (auto& added : s->onComplete) steps.push_back(std::move(added));
     s->onComplete.swap(steps);
     if (Alive(index, serial) && s->parent == 0 && s->autoKill) KillSlot(index, false);
@@ -577,7 +559,7 @@ void TweenModule::PlayTimeline(std::uint32_t index, double position) {
             c.fired = true;
             // Copied: the callback may place more children, which can move this one.
             std::function<void()> callback = c.callback;
-            if (callback) Call(q, "sequence callback", callback);
+            if (callback) Call(q, "Sequence callback", callback);
         } else {
             if (!Alive(c.index, c.serial) || _slots[c.index]->complete) continue;
             Advance(c.index, std::min(position - c.start, c.span));
@@ -710,7 +692,7 @@ void TweenModule::KillSlot(std::uint32_t index, bool complete) {
     if (s.parent == 0) ++_staleActive;
     for (const Child& c : s.children)
         if (c.index != 0 && Alive(c.index, c.serial)) KillSlot(c.index, false);
-    Fire(index, &Slot::onKill, "OnKill");
+    Fire(index, &Slot::onKill, "Tween OnKill");
     _pendingFree.push_back(index);
 }
 
