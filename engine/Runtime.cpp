@@ -354,6 +354,8 @@ void Runtime::Destroy(SceneObject* object) {
 
 void Runtime::DestroyTree(SceneObject& root) {
     if (root._dying) return;
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->BeforeDestroy(root);
+    if (root._dying) return;  // a listener destroyed it already
     std::vector<SceneObject*> nodes;
     auto collect = [&](auto& self, SceneObject& node) -> void {
         if (node._dying) return;

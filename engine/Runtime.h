@@ -38,6 +38,10 @@ public:
     virtual void LateUpdate(float /*dt*/, float /*unscaledDt*/) {}
     /// Last, desktop only.
     virtual void Render() {}
+    /// A tree is about to be destroyed; everything in it is still alive and readable. What a
+    /// module reports here (physics: the trigger exits the destroy causes) is heard while a
+    /// listener may still move a live object out of the tree.
+    virtual void BeforeDestroy(SceneObject& /*root*/) {}
 };
 
 /// Raised for a scene name that matches no registered scene.

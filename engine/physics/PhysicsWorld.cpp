@@ -742,13 +742,37 @@ void PhysicsWorld::FlushPendingExits() {
     }
 }
 
+void PhysicsWorld::BeforeDestroy(SceneObject& root) {
+    // Inside a trigger callback the receivers of the current event have not all heard it yet:
+    // those exits wait for it to finish (the colliders stay readable until the frame step ends).
+    if (_contacts.empty() || _delivering > 0) return;
+    const Transform& top = root.GetTransform();
+    auto inTree = [&](const SceneObject* o) { return o && o->GetTransform().IsChildOf(top); };
+    std::vector<Contact> ended;  // a destroy, not a steady step: a local list is fine
+    std::erase_if(_contacts, [&](const auto& entry) {
+        const Contact& c = entry.second;
+        if (!inTree(&c.a->GetObject()) && !inTree(&c.b->GetObject())) return false;
+        ended.push_back(c);
+        return true;
+    });
+    // Only the sides that stay hear it; a dying collider's body outside the tree hears it too.
+    for (const Contact& e : ended) {
+        const bool aGoes = inTree(&e.a->GetObject()), bGoes = inTree(&e.b->GetObject());
+        if (e.notifiedA && (!aGoes || (e.bodyA && !inTree(e.bodyA.Get()))))
+            Deliver(*e.a, aGoes && inTree(e.bodyA.Get()) ? Ref<SceneObject>() : e.bodyA, *e.b, false, !aGoes);
+        if (e.notifiedB && (!bGoes || (e.bodyB && !inTree(e.bodyB.Get()))))
+            Deliver(*e.b, bGoes && inTree(e.bodyB.Get()) ? Ref<SceneObject>() : e.bodyB, *e.a, false, !bGoes);
+    }
+}
+
 Ref<SceneObject> PhysicsWorld::BodyObjectOf(const Collider& c) {
     if (!c._body || &c._body->GetObject() == &c.GetObject()) return {};
     return Ref<SceneObject>(&c._body->GetObject());
 }
 
-void PhysicsWorld::Deliver(Collider& to, const Ref<SceneObject>& toBody, Collider& other, bool enter) {
-    SceneObject* objects[2] = {&to.GetObject(), toBody.Get()};
+void PhysicsWorld::Deliver(Collider& to, const Ref<SceneObject>& toBody, Collider& other, bool enter,
+                           bool toOwnObject) {
+    SceneObject* objects[2] = {toOwnObject ? &to.GetObject() : nullptr, toBody.Get()};
     // The receivers as they stand now, on top of any delivery in progress below this one.
     const size_t from = _receivers.size();
     for (SceneObject* o : objects) {

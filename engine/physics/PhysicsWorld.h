@@ -83,6 +83,10 @@ public:
     void PhysicsStep(float dt) override;
     /// Ends the frame step by reporting contacts ended by colliders switched off this frame.
     void LateUpdate(float dt, float unscaledDt) override;
+    /// Ends the contacts of every collider in a tree about to be destroyed and tells the sides
+    /// outside it at once, while the tree is still whole: a limb that lets go of a hold on a
+    /// dying chunk can still take its own objects back out of it.
+    void BeforeDestroy(SceneObject& root) override;
 
 private:
     friend class Collider;
@@ -144,7 +148,8 @@ private:
     void UpdateContacts();
     void EndContactsOf(Collider& c);
     void FlushPendingExits();
-    void Deliver(Collider& to, const Ref<SceneObject>& toBody, Collider& other, bool enter);
+    /// toOwnObject false: only the body object hears it (the collider's own object is going away).
+    void Deliver(Collider& to, const Ref<SceneObject>& toBody, Collider& other, bool enter, bool toOwnObject = true);
     static Ref<SceneObject> BodyObjectOf(const Collider& c);
     std::pair<PairKey, Contact>* FindContact(const PairKey& key);
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;

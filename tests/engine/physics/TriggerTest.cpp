@@ -191,3 +191,41 @@ TEST_F(TriggerTest, DestroyingTheOtherSideInsideACallbackKeepsEventsPaired) {
     EXPECT_FALSE(a || b);
     EXPECT_EQ(R().GetModule<PhysicsWorld>().TriggerContactCount(), 0u);
 }
+
+// The limb's IK point goes under the hold it takes and comes back when the hold leaves.
+class Grabber : public Component {
+public:
+    Ref<SceneObject> ikPoint;
+    void OnTriggerEnter(Collider& other) override { ikPoint->GetTransform().SetParent(&other.GetTransform()); }
+    void OnTriggerExit(Collider&) override {
+        if (ikPoint) ikPoint->GetTransform().SetParent(&GetTransform());
+    }
+};
+
+TEST_F(TriggerTest, ALimbTakesItsIkPointBackOutOfAChunkBeingDestroyed) {
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "chunk above the hold destroyed" : "hold's own chunk destroyed");
+        SceneObject* chunk = R().CreateObject("chunk");
+        SceneObject* holder = nested ? chunk->CreateChild("row") : chunk;
+        SceneObject* hold = holder->CreateChild("hold");
+        auto* s = hold->AddComponent<SphereCollider>();
+        s->SetRadius(0.1f);
+        s->SetIsTrigger(true);
+        SceneObject* limb = Limb({0, 0, 0});
+        auto* grabber = limb->AddComponent<Grabber>();
+        grabber->ikPoint = limb->CreateChild("ik");
+        Step();
+        ASSERT_EQ(grabber->ikPoint->Parent(), hold);
+
+        R().Destroy(chunk);
+        ASSERT_TRUE(grabber->ikPoint) << "the IK point went down with the chunk";
+        EXPECT_EQ(grabber->ikPoint->Parent(), limb);
+        Step();
+        Step();
+        ASSERT_TRUE(grabber->ikPoint);
+        EXPECT_EQ(grabber->ikPoint->Parent(), limb);
+        EXPECT_TRUE(grabber->ikPoint->IsAlive());
+        R().Destroy(limb->Parent());
+        Step();
+    }
+}
