@@ -19,7 +19,8 @@ const char* CommandLine::Usage() {
            "  --frames N    frames to step headless (default 600)\n"
            "  --seed S      seed for random numbers (default 0)\n"
            "  --prefs PATH  save file to use instead of the one in the user's data folder\n"
-           "  --prefs-dump  print every saved key with its type and value, sorted, and exit\n";
+           "  --prefs-dump  print every saved key with its type and value, sorted, and exit;\n"
+           "                changes nothing on disk\n";
 }
 
 CommandLine CommandLine::Parse(int argc, char** argv) {
@@ -45,7 +46,10 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
             if (v && !ParseNumber(v, c.seed)) c.error = "--seed needs a whole number from 0 to 4294967295";
             c.seedGiven = true;
         } else if (arg == "--prefs") {
-            if (const char* v = value("--prefs")) c.prefsPath = v;
+            if (const char* v = value("--prefs")) {
+                c.prefsPath = v;
+                if (!*v) c.error = "--prefs needs the path of a save file, not an empty one";
+            }
         } else {
             c.error = "unknown argument '" + arg + "'";
         }

@@ -60,7 +60,12 @@ int main(int argc, char** argv) {
 
     const std::string prefsPath = cl.prefsPath.value_or(Engine::PreferenceStore::DefaultPath());
     if (cl.prefsDump) {
-        auto store = Engine::PreferenceStore::OpenFile(prefsPath);
+        std::string error;
+        const auto store = Engine::PreferenceStore::ReadSnapshot(prefsPath, error);
+        if (!store) {
+            std::fprintf(stderr, "ropeteam: %s\n", error.c_str());
+            return 1;
+        }
         std::fputs(store->Dump().c_str(), stdout);
         return 0;
     }

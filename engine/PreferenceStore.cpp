@@ -3,16 +3,24 @@
 #include <fmt/format.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "engine/Log.h"
 
@@ -115,14 +123,95 @@ std::string AsideName(const std::string& path) {
     return name;
 }
 
+
+// Pages in the journal after which the helper thread folds it back into the file. SQLite's own
+// automatic checkpoint at this size would run inside a Set and stall that frame.
+constexpr int kCheckpointPages = 1000;
+// A kind of write failure that SQLite does not report: the file was deleted or renamed under us.
+constexpr int kMovedFailure = -1;
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+/// path as an SQLite URI ("file:" with every byte outside a safe set percent-encoded).
+std::string UriOf(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += fmt::format("%{:02X}", byte);
+        }
+    }
+    return uri;
+}
+
 }  // namespace
+
+/// Folds the journal back into the file on a thread of its own, with its own connection, when
+/// the game thread's commits say it has grown. A passive checkpoint never blocks a writer.
+class PreferenceStore::Checkpointer {
+public:
+    static std::unique_ptr<Checkpointer> Start(const std::string& path) {
+        sqlite3* raw = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(raw);
+            return nullptr;
+        }
+        auto checkpointer = std::unique_ptr<Checkpointer>(new Checkpointer(raw));
+        checkpointer->_thread = std::thread([c = checkpointer.get()] { c->Run(); });
+        return checkpointer;
+    }
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+        sqlite3_close_v2(_db);
+    }
+    void Request() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _requested = true;
+        }
+        _wake.notify_one();
+    }
+
+private:
+    explicit Checkpointer(sqlite3* db) : _db(db) {}
+    void Run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _stop || _requested; });
+            if (_stop) return;
+            _requested = false;
+            lock.unlock();
+            // A failure (full disk) leaves the journal as it is; the next request tries again.
+            sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3* _db;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _requested = false;
+    bool _stop = false;
+    std::thread _thread;
+};
 
 void PreferenceStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void PreferenceStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
 
-PreferenceStore::~PreferenceStore() = default;
+PreferenceStore::PreferenceStore() = default;
+PreferenceStore::~PreferenceStore() { Close(); }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
     return std::unique_ptr<PreferenceStore>(new PreferenceStore());
@@ -130,30 +219,61 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::string& path) {
     auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
+    store->_unsaved = true;  // until a file is attached
+    auto playInMemory = [&](const std::string& what) {
+        Log::Error(fmt::format("preferences: {}; left it untouched and playing on {} in memory: progress will not "
+                               "be kept",
+                               what, store->_values.empty() ? "from defaults" : "with its saved values"));
+        return std::move(store);
+    };
+    if (path.empty()) return playInMemory("no save file path was given");
+
     std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);  // follows a link to the real file
+    const bool existed = fs::exists(status);
+    if (existed && !fs::is_regular_file(status)) {
+        return playInMemory(fmt::format("{} is {}, not a save file", path,
+                                        fs::is_directory(status) ? "a folder" : "a device or other special file"));
+    }
     const fs::path parent = fs::path(path).parent_path();
     // A failure here shows up below as the open failing, with SQLite's reason.
-    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (!existed && !parent.empty()) fs::create_directories(parent, ec);
 
     std::string why;
-    int rc = store->Attach(path, why);
-    if (rc == SQLITE_OK) return store;
+    if (store->Lock(path) == LockResult::HeldElsewhere) {
+        // Two copies writing one file would each overwrite the other's progress with their own.
+        if (existed) store->ReadCopy(path, why);
+        return playInMemory(fmt::format("{} is in use by another running copy of the game", path));
+    }
 
-    const int primary = rc & 0xff;
-    // A locked file belongs to another live process, and a missing one has nothing to set aside.
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || !fs::exists(fs::symlink_status(path, ec))) {
-        Log::Error(fmt::format("preferences: could not open {}: {}; playing on with an in-memory store",
-                               path, why));
+    std::vector<std::string> absent;  // of the save and its journal files, the ones not there yet
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (!fs::exists(fs::symlink_status(path + suffix, ec))) absent.push_back(path + suffix);
+    }
+    const AttachResult result = store->Attach(path, why);
+    if (result == AttachResult::Attached) {
+        store->_unsaved = false;
         return store;
+    }
+    if (result == AttachResult::Unusable) {
+        // Leave no empty file behind from an open that could not finish.
+        for (const std::string& created : absent) {
+            if (fs::is_regular_file(created, ec) && fs::file_size(created, ec) == 0) fs::remove(created, ec);
+        }
+        store->Unlock();
+        if (existed && store->_values.empty()) {
+            std::string readWhy;
+            store->ReadCopy(path, readWhy);
+        }
+        return playInMemory(fmt::format("cannot save to {}: {}", path, why));
     }
 
     const std::string aside = AsideName(path);
     fs::rename(path, aside, ec);
     if (ec) {
-        Log::Error(fmt::format("preferences: could not read {} ({}) nor move it to {} ({}); playing on with an "
-                               "in-memory store",
-                               path, why, aside, ec.message()));
-        return store;
+        store->Unlock();
+        return playInMemory(fmt::format("could not read {} ({}) nor move it to {} ({})", path, why, aside,
+                                        ec.message()));
     }
     // The journal files belong to the old content; left in place, they could be replayed into the
     // fresh store.
@@ -162,14 +282,34 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::string& pa
     }
     Log::Error(fmt::format("preferences: could not read {} ({}); moved it to {} and started a fresh store",
                            path, why, aside));
-
-    rc = store->Attach(path, why);
-    if (rc != SQLITE_OK) {
-        Log::Error(fmt::format("preferences: could not create a fresh store at {}: {}; playing on with an "
-                               "in-memory store",
-                               path, why));
+    // Whatever was read from the damaged file stays with it, aside.
+    store->_values.clear();
+    if (store->Attach(path, why) == AttachResult::Attached) {
+        store->_unsaved = false;
+        return store;
     }
-    return store;
+    store->Unlock();
+    return playInMemory(fmt::format("could not create a fresh store at {}: {}", path, why));
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::ReadSnapshot(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (path.empty()) {
+        error = "no save file path was given";
+    } else if (!fs::exists(status)) {
+        error = fmt::format("there is no save file at {}", path);
+    } else if (!fs::is_regular_file(status)) {
+        error = fmt::format("{} is {}, not a save file", path,
+                            fs::is_directory(status) ? "a folder" : "a device or other special file");
+    } else {
+        auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
+        store->_unsaved = true;
+        std::string why;
+        if (store->ReadCopy(path, why)) return store;
+        error = fmt::format("could not read {}: {}", path, why);
+    }
+    return nullptr;
 }
 
 std::string PreferenceStore::DefaultPath() {
@@ -188,69 +328,57 @@ std::string PreferenceStore::DefaultPath() {
     return (base / "ropeteam" / "prefs.sqlite").string();
 }
 
-int PreferenceStore::Attach(const std::string& path, std::string& why) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    _db.reset(raw);  // SQLite hands out a handle even on failure; it must be closed too
-    auto fail = [&](int code, std::string message) {
-        why = std::move(message);
-        Detach();
-        return code;
-    };
-    auto failWithSqlite = [&](int code) { return fail(code, sqlite3_errmsg(_db.get())); };
-    if (rc != SQLITE_OK) return _db ? failWithSqlite(rc) : fail(rc, sqlite3_errstr(rc));
-    sqlite3* db = _db.get();
-    sqlite3_extended_result_codes(db, 1);
-    // Closing checkpoints the journal into the file and deletes it; a file we are about to set
-    // aside must keep both as they are. Turned back on once the file has proved good.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Only another process holding the file makes SQLite wait; give it a moment before giving up.
-    sqlite3_busy_timeout(db, 1000);
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+PreferenceStore::LockResult PreferenceStore::Lock(const std::string& path) {
+    // A lock file beside the save rather than a lock on the save itself: closing any descriptor of
+    // the save would drop SQLite's own locks on it.
+    const std::string lockPath = path + "-lock";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // No lock file (read-only folder): the open of the save tells what can be done.
+        if (fd < 0) return LockResult::Unavailable;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            close(fd);
+            return error == EWOULDBLOCK ? LockResult::HeldElsewhere : LockResult::Unavailable;
+        }
+        // The holder before us may have removed the file between our open and our lock.
+        struct stat opened {}, named {};
+        if (fstat(fd, &opened) == 0 && stat(lockPath.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino) {
+            _lockFd = fd;
+            _lockPath = lockPath;
+            return LockResult::Locked;
+        }
+        close(fd);
+    }
+    return LockResult::Unavailable;
+}
 
-    // Everything up to the switch to WAL only reads (or creates the table in an empty file), so a
-    // file that turns out not to be ours is set aside exactly as it was. The first statement reads
-    // the header: a non-database fails here.
+void PreferenceStore::Unlock() {
+    if (_lockFd < 0) return;
+    unlink(_lockPath.c_str());  // while still holding it, so no one else can be relying on it
+    close(_lockFd);
+    _lockFd = -1;
+    _lockPath.clear();
+}
+
+int PreferenceStore::LoadRows(sqlite3* db, ValueMap& values, bool& hasTable, std::string& why) {
+    // The first statement reads the header: a non-database fails here.
     std::string text;
-    // Saves are small, so a full structural check on every open is cheap and catches damaged pages
-    // before a write lands on them.
-    if ((rc = QueryText(db, "PRAGMA quick_check", text)) != SQLITE_OK) return failWithSqlite(rc);
-    if (text != "ok") {
-        // The report spans several lines; a log line must stay one.
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        return fail(SQLITE_CORRUPT, "damaged database: " + text);
+    int rc = QueryText(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", text);
+    if (rc != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return rc;
     }
-    if ((rc = QueryText(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", text)) != SQLITE_OK) {
-        return failWithSqlite(rc);
+    hasTable = text != "0";
+    if (!hasTable) return SQLITE_OK;
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &s, nullptr);
+    if (rc != SQLITE_OK) {
+        why = std::string("not a preference store: ") + sqlite3_errmsg(db);
+        sqlite3_finalize(s);
+        return (rc & 0xff) == SQLITE_ERROR ? SQLITE_NOTADB : rc;
     }
-    if (text == "0") {
-        if ((rc = QueryText(db, "SELECT count(*) FROM sqlite_master", text)) != SQLITE_OK) return failWithSqlite(rc);
-        // Never add our table to some other program's database.
-        if (text != "0") return fail(SQLITE_NOTADB, "a database without a prefs table");
-        // IF NOT EXISTS: another instance may be creating the same fresh file right now.
-        if ((rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return failWithSqlite(rc);
-    }
-
-    auto prepare = [&](const char* sql, Statement& statement) {
-        sqlite3_stmt* prepared = nullptr;
-        const int result = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
-        statement.reset(prepared);
-        return result;
-    };
-    // Preparing against the table is the schema check: a prefs table without these columns or
-    // without a unique key fails here.
-    Statement select;
-    if ((rc = prepare("SELECT key, type, value FROM prefs", select)) != SQLITE_OK ||
-        (rc = prepare("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO UPDATE "
-                      "SET type = excluded.type, value = excluded.value",
-                      _upsert)) != SQLITE_OK ||
-        (rc = prepare("DELETE FROM prefs WHERE key = ?1", _delete)) != SQLITE_OK ||
-        (rc = prepare("DELETE FROM prefs", _deleteAll)) != SQLITE_OK) {
-        select.reset();
-        return fail(SQLITE_NOTADB, std::string("not a preference store: ") + sqlite3_errmsg(db));
-    }
-
-    sqlite3_stmt* s = select.get();
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const auto* keyBytes = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         std::string key(keyBytes ? keyBytes : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
@@ -281,32 +409,137 @@ int PreferenceStore::Attach(const std::string& path, std::string& why) {
                 break;
             }
         }
-        _values.insert_or_assign(std::move(key), std::move(value));
+        values.insert_or_assign(std::move(key), std::move(value));
     }
-    if (rc != SQLITE_DONE) {
-        select.reset();
-        return failWithSqlite(rc);
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool PreferenceStore::ReadCopy(const std::string& path, std::string& why) {
+    // Without a journal beside it the file is read as it stands ("immutable"), which creates no
+    // -wal/-shm files; with one, it is read through it, as the game that wrote it would.
+    std::error_code ec;
+    const bool journal = fs::exists(path + "-wal", ec);
+    const std::string uri = UriOf(path) + (journal ? "?mode=ro" : "?mode=ro&immutable=1");
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+    if (rc != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+        return false;
     }
-    select.reset();
+    // The other copy of the game may be in the middle of a write.
+    sqlite3_busy_timeout(db.get(), 200);
+    bool hasTable = false;
+    rc = LoadRows(db.get(), _values, hasTable, why);
+    if (rc == SQLITE_OK && !hasTable) {
+        std::string count;
+        if (QueryText(db.get(), "SELECT count(*) FROM sqlite_master", count) == SQLITE_OK && count != "0") {
+            why = "a database without a prefs table";
+            return false;
+        }
+    }
+    return rc == SQLITE_OK;
+}
+
+PreferenceStore::AttachResult PreferenceStore::Attach(const std::string& path, std::string& why) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    _db.reset(raw);  // SQLite hands out a handle even on failure; it must be closed too
+    auto fail = [&](AttachResult result, std::string message) {
+        why = std::move(message);
+        Detach();
+        return result;
+    };
+    auto failWithSqlite = [&](int code) {
+        return fail(IsDamage(code) ? AttachResult::Damaged : AttachResult::Unusable, sqlite3_errmsg(_db.get()));
+    };
+    if (rc != SQLITE_OK) {
+        return _db ? failWithSqlite(rc) : fail(AttachResult::Unusable, sqlite3_errstr(rc));
+    }
+    sqlite3* db = _db.get();
+    sqlite3_extended_result_codes(db, 1);
+    // Closing checkpoints the journal into the file and deletes it; a file we are about to set
+    // aside must keep both as they are. Turned back on once the file has proved good.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Only a program outside the game (we hold the lock file) makes SQLite wait here; opening
+    // happens before the first frame, so a moment's wait shows nowhere.
+    sqlite3_busy_timeout(db, 1000);
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(AttachResult::Unusable, "the file is read-only");
+
+    // Everything up to the switch to WAL only reads (or creates the table in an empty file), so a
+    // file that turns out not to be ours is set aside exactly as it was.
+    bool hasTable = false;
+    if ((rc = LoadRows(db, _values, hasTable, why)) != SQLITE_OK) {
+        return fail(IsDamage(rc) ? AttachResult::Damaged : AttachResult::Unusable, why);
+    }
+    std::string text;
+    // Saves are small, so a full structural check on every open is cheap and catches damaged pages
+    // before a write lands on them.
+    if ((rc = QueryText(db, "PRAGMA quick_check", text)) != SQLITE_OK) return failWithSqlite(rc);
+    if (text != "ok") {
+        // The report spans several lines; a log line must stay one.
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return fail(AttachResult::Damaged, "damaged database: " + text);
+    }
+    if (!hasTable) {
+        if ((rc = QueryText(db, "SELECT count(*) FROM sqlite_master", text)) != SQLITE_OK) return failWithSqlite(rc);
+        // Never add our table to some other program's database.
+        if (text != "0") return fail(AttachResult::Damaged, "a database without a prefs table");
+        if ((rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return failWithSqlite(rc);
+    }
+
+    auto prepare = [&](const char* sql, Statement& statement) {
+        sqlite3_stmt* prepared = nullptr;
+        const int result = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        statement.reset(prepared);
+        return result;
+    };
+    // Preparing against the table is the schema check: a prefs table without a unique key fails here.
+    if ((rc = prepare("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO UPDATE "
+                      "SET type = excluded.type, value = excluded.value",
+                      _upsert)) != SQLITE_OK ||
+        (rc = prepare("DELETE FROM prefs WHERE key = ?1", _delete)) != SQLITE_OK ||
+        (rc = prepare("DELETE FROM prefs", _deleteAll)) != SQLITE_OK) {
+        return fail((rc & 0xff) == SQLITE_ERROR || IsDamage(rc) ? AttachResult::Damaged : AttachResult::Unusable,
+                    std::string("not a preference store: ") + sqlite3_errmsg(db));
+    }
 
     if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", text)) != SQLITE_OK) return failWithSqlite(rc);
     if (text != "wal") Log::Warning(fmt::format("preferences: {} runs in journal mode {}, not wal", path, text));
-    // In WAL mode, NORMAL keeps every committed write through a process kill and never corrupts the
-    // file; FULL would add an fsync per write, which only guards against power loss.
+    // NORMAL, not FULL: in WAL mode a commit then reaches the operating system before Set returns,
+    // so it survives the game being killed, and the file is never corrupted. What NORMAL gives up
+    // is the last few commits on a power loss (a phone whose battery dies), which roll back to an
+    // earlier, whole state. FULL would fsync on every Set, and flash storage on phones takes
+    // milliseconds to tens of milliseconds per fsync: a stalled frame for every coin earned. The
+    // checkpoints (helper thread, Flush) fsync the file, so the window stays small.
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         return failWithSqlite(rc);
     }
+    // The journal is folded back by the helper thread (or Flush), never inside a Set.
+    sqlite3_wal_hook(db, &PreferenceStore::OnWalCommit, this);
+    // A write must not hold a frame waiting for a lock: a busy file fails the write, which stays
+    // pending and goes out with the next one.
+    sqlite3_busy_timeout(db, 0);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     _path = path;
+    _checkpointer = Checkpointer::Start(path);
+    return AttachResult::Attached;
+}
+
+int PreferenceStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* store = static_cast<PreferenceStore*>(self);
+    if (pages >= kCheckpointPages && store->_checkpointer) store->_checkpointer->Request();
     return SQLITE_OK;
 }
 
 void PreferenceStore::Detach() {
+    _checkpointer.reset();
     _upsert.reset();
     _delete.reset();
     _deleteAll.reset();
     _db.reset();
-    _values.clear();
     _path.clear();
 }
 
@@ -341,80 +574,139 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
     return value ? value->stringValue : defaultValue;
 }
 
-void PreferenceStore::SetInt(const std::string& key, int value) {
+bool PreferenceStore::SetInt(const std::string& key, int value) {
     Value stored;
     stored.type = PrefType::Int;
     stored.intValue = value;
-    Set(key, std::move(stored));
+    return Set(key, std::move(stored));
 }
 
-void PreferenceStore::SetFloat(const std::string& key, float value) {
+bool PreferenceStore::SetFloat(const std::string& key, float value) {
     Value stored;
     stored.type = PrefType::Float;
     stored.floatValue = value;
-    Set(key, std::move(stored));
+    return Set(key, std::move(stored));
 }
 
-void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+bool PreferenceStore::SetString(const std::string& key, const std::string& value) {
     Value stored;
     stored.type = PrefType::String;
     stored.stringValue = value;
-    Set(key, std::move(stored));
+    return Set(key, std::move(stored));
 }
 
-void PreferenceStore::Set(const std::string& key, Value value) {
-    const Value& stored = _values.insert_or_assign(key, std::move(value)).first->second;
-    if (!_db) return;
-    sqlite3_stmt* s = _upsert.get();
-    sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    sqlite3_bind_int(s, 2, static_cast<int>(stored.type));
-    switch (stored.type) {
-        case PrefType::Int: sqlite3_bind_int64(s, 3, stored.intValue); break;
-        case PrefType::Float: sqlite3_bind_double(s, 3, stored.floatValue); break;
-        case PrefType::String:
-            sqlite3_bind_text64(s, 3, stored.stringValue.data(), stored.stringValue.size(), SQLITE_STATIC,
-                                SQLITE_UTF8);
-            break;
-    }
-    if (const std::string error = Run(s); !error.empty()) {
-        Log::Error(fmt::format("preferences: could not write key {} to {}: {}; keeping it in memory", Quote(key),
-                               _path, error));
-    }
+bool PreferenceStore::Set(const std::string& key, Value value) {
+    _values.insert_or_assign(key, std::move(value));
+    if (!_db) return !_unsaved;
+    _pending.insert(key);
+    return WritePending();
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return _values.count(key) != 0; }
 
-void PreferenceStore::DeleteKey(const std::string& key) {
-    if (_values.erase(key) == 0 || !_db) return;
-    sqlite3_stmt* s = _delete.get();
-    sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (const std::string error = Run(s); !error.empty()) {
-        Log::Error(fmt::format("preferences: could not delete key {} from {}: {}; deleted in memory only",
-                               Quote(key), _path, error));
-    }
+bool PreferenceStore::DeleteKey(const std::string& key) {
+    if (_values.erase(key) == 0 || !_db) return !_unsaved;
+    _pending.insert(key);
+    return WritePending();
 }
 
-void PreferenceStore::DeleteAll() {
+bool PreferenceStore::DeleteAll() {
     _values.clear();
-    if (!_db) return;
-    if (const std::string error = Run(_deleteAll.get()); !error.empty()) {
-        Log::Error(fmt::format("preferences: could not delete all keys from {}: {}; deleted in memory only", _path,
-                               error));
-    }
+    if (!_db) return !_unsaved;
+    _pending.clear();
+    _deleteAllPending = true;
+    return WritePending();
 }
 
-std::string PreferenceStore::Run(sqlite3_stmt* statement) {
+int PreferenceStore::Run(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
-    std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(_db.get());
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (!error.empty()) return error;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool PreferenceStore::WritePending() {
+    if (!_db) return !_unsaved && !HasPendingWrites();
+    if (!HasPendingWrites()) return true;
+    sqlite3* db = _db.get();
+    // One change is one statement; several (a retry after failures) go in one transaction.
+    const bool several = _pending.size() + (_deleteAllPending ? 1 : 0) > 1;
+    std::string firstKey;
+    int rc = several ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    if (rc == SQLITE_OK && _deleteAllPending) rc = Run(_deleteAll.get());
+    for (auto it = _pending.begin(); rc == SQLITE_OK && it != _pending.end(); ++it) {
+        const std::string& key = *it;
+        if (firstKey.empty()) firstKey = key;
+        const auto found = _values.find(key);
+        if (found == _values.end()) {
+            sqlite3_bind_text64(_delete.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            rc = Run(_delete.get());
+            continue;
+        }
+        const Value& stored = found->second;
+        sqlite3_stmt* s = _upsert.get();
+        sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_int(s, 2, static_cast<int>(stored.type));
+        switch (stored.type) {
+            case PrefType::Int: sqlite3_bind_int64(s, 3, stored.intValue); break;
+            case PrefType::Float: sqlite3_bind_double(s, 3, stored.floatValue); break;
+            case PrefType::String:
+                sqlite3_bind_text64(s, 3, stored.stringValue.data(), stored.stringValue.size(), SQLITE_STATIC,
+                                    SQLITE_UTF8);
+                break;
+        }
+        rc = Run(s);
+    }
+    if (rc == SQLITE_OK && several) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    std::string error = rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     // On POSIX, writes to a deleted or renamed file still succeed, into a file no one will open again.
     int moved = 0;
-    if (sqlite3_file_control(_db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
-        return "the file was removed or moved while open";
+    if (rc == SQLITE_OK && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+        rc = kMovedFailure;
+        error = "the file was removed or moved while open";
     }
-    return "";
+    if (rc == SQLITE_OK) {
+        _pending.clear();
+        _deleteAllPending = false;
+        if (!_reportedFailures.empty()) {
+            Log::Info(fmt::format("preferences: writing to {} works again; every value is saved", _path));
+            _reportedFailures.clear();
+        }
+        return true;
+    }
+    // A full disk fails every write until there is room: one line per kind, not one per write.
+    const int kind = rc == kMovedFailure ? rc : (rc & 0xff);
+    if (_reportedFailures.insert(kind).second) {
+        Log::Error(fmt::format("preferences: could not write {} to {}: {}; keeping it in memory and writing it "
+                               "again with the next write",
+                               firstKey.empty() && _deleteAllPending ? "the deletion of every key" : "key " + Quote(firstKey),
+                               _path, error));
+    }
+    return false;
+}
+
+bool PreferenceStore::Flush() {
+    if (!_db) return !_unsaved && !HasPendingWrites();
+    const bool written = WritePending();
+    // PASSIVE: never waits for a reader (the dump, the other copy of the game reading a copy).
+    sqlite3_wal_checkpoint_v2(_db.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return written;
+}
+
+void PreferenceStore::Close() {
+    if (_db) {
+        if (!WritePending()) {
+            Log::Error(fmt::format("preferences: closing {} with {} unsaved change(s)", _path,
+                                   _pending.size() + (_deleteAllPending ? 1 : 0)));
+        }
+        _pending.clear();
+        _deleteAllPending = false;
+        // Closing the last connection folds the journal into the file and removes it.
+        Detach();
+        _unsaved = true;
+    }
+    Unlock();
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {

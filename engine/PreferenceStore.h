@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ enum class PrefType { Int = 0, Float = 1, String = 2 };
 /// The game's save store: ints, floats and strings by key, with a default on read.
 /// Every key is kept in memory, so reads never touch the disk; every Set writes through to a
 /// SQLite file (WAL journal) before it returns, so a completed write survives the process being
-/// killed. Use it from one thread (the game thread).
+/// killed. A write that fails (full disk, I/O error) stays pending and is written again with the
+/// next write or Flush. Use it from one thread (the game thread); a helper thread of its own folds
+/// the journal back into the file so that no Set pays for that.
 class PreferenceStore {
 public:
     /// One stored key, copied out. Only the value field matching type is meaningful.
@@ -29,17 +32,26 @@ public:
         std::string stringValue;
     };
 
-    /// Opens (creating folders and file as needed) the store at path. Never fails: a file that
-    /// cannot be opened or read (garbage bytes, not a database, wrong schema) is renamed aside to
-    /// "<path>.corrupt-<unix seconds>" (with its -wal/-shm files), one error line is logged naming
-    /// both paths, and a fresh store is created at path. If even that fails, logs an error and
-    /// continues in memory (IsPersistent() false). The caller owns the store.
+    /// Opens (creating folders and file as needed) the store at path. Never fails:
+    /// - a regular file that SQLite reports as not a database, damaged or of another schema is
+    ///   renamed aside to "<path>.corrupt-<unix seconds>" (with its -wal/-shm files), one error
+    ///   line names both paths, and a fresh store takes over;
+    /// - anything else that keeps the file from being written (read-only file or folder, full
+    ///   disk, I/O error, a folder or device at path, another running copy of the game holding it)
+    ///   leaves path untouched: one error line says why, and the store plays on in memory with
+    ///   the values it could read (defaults otherwise). IsPersistent() is then false.
+    /// The caller owns the store.
     static std::unique_ptr<PreferenceStore> OpenFile(const std::string& path);
-    /// A store that lives in memory only (tests, fallback). The caller owns the store.
+    /// The values in the file at path, read without changing anything on disk: never creates,
+    /// sets aside or locks a file. nullptr, with why in error, when there is no readable store.
+    /// The store lives in memory (writes to it are not kept).
+    static std::unique_ptr<PreferenceStore> ReadSnapshot(const std::string& path, std::string& error);
+    /// A store that lives in memory only (tests). The caller owns the store.
     static std::unique_ptr<PreferenceStore> OpenInMemory();
     /// $XDG_DATA_HOME/ropeteam/prefs.sqlite, else $HOME/.local/share/ropeteam/prefs.sqlite.
     static std::string DefaultPath();
 
+    /// Close()s the file.
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -51,19 +63,32 @@ public:
     /// The string at key (bytes as written); defaultValue when absent or stored with another type.
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
 
-    /// Stores value at key (replacing any type) and writes it to the file before returning.
-    void SetInt(const std::string& key, int value);
-    /// Stores value at key (replacing any type) and writes it to the file before returning.
-    void SetFloat(const std::string& key, float value);
-    /// Stores value at key (replacing any type) and writes it to the file before returning.
-    void SetString(const std::string& key, const std::string& value);
+    /// Stores value at key (replacing any type) and writes it, with any pending write, to the
+    /// file before returning. Reads see the value at once either way. Returns false when it did
+    /// not reach the file: the write failed (it stays pending) or the store plays in memory after
+    /// an open that failed. A store opened in memory always returns true.
+    bool SetInt(const std::string& key, int value);
+    /// As SetInt.
+    bool SetFloat(const std::string& key, float value);
+    /// As SetInt.
+    bool SetString(const std::string& key, const std::string& value);
 
     /// True when key holds a value of any type.
     bool HasKey(const std::string& key) const;
-    /// Removes key (no-op when absent), in memory and in the file.
-    void DeleteKey(const std::string& key);
-    /// Removes every key, in memory and in the file.
-    void DeleteAll();
+    /// Removes key (no-op when absent), in memory and in the file; returns as SetInt.
+    bool DeleteKey(const std::string& key);
+    /// Removes every key, in memory and in the file; returns as SetInt.
+    bool DeleteAll();
+
+    /// Writes pending values and folds the journal into the file, on this thread: may take tens
+    /// of milliseconds, so call it where a pause cannot be seen (scene change, going to the
+    /// background, quit). Returns false when some write is still pending.
+    bool Flush();
+    /// Flush, then closes the file and releases it for another copy of the game (quit, window
+    /// closed). Later writes are kept in memory only and return false. Safe to call twice.
+    void Close();
+    /// True when some write failed and waits to be written again.
+    bool HasPendingWrites() const { return _deleteAllPending || !_pending.empty(); }
 
     /// Every key with its value, sorted by key (byte order).
     std::vector<Entry> Entries() const;
@@ -88,6 +113,7 @@ private:
         bool readable = true;
         mutable bool warned = false;
     };
+    using ValueMap = std::map<std::string, Value, std::less<>>;
     struct DatabaseCloser {
         void operator()(sqlite3* db) const;
     };
@@ -95,24 +121,49 @@ private:
         void operator()(sqlite3_stmt* statement) const;
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+    class Checkpointer;
+    enum class AttachResult { Attached, Damaged, Unusable };
+    enum class LockResult { Locked, HeldElsewhere, Unavailable };
 
-    PreferenceStore() = default;
-    /// Opens, checks and loads the file; returns an SQLite result code and, on failure, why.
-    int Attach(const std::string& path, std::string& why);
+    PreferenceStore();
+    /// Opens, checks and loads the file; on failure says why and whether the file is damaged.
+    /// Values read before a failure stay in _values.
+    AttachResult Attach(const std::string& path, std::string& why);
+    /// Closes the file (values stay).
     void Detach();
+    /// Reads the file at path into _values without writing anything; false with why on failure.
+    bool ReadCopy(const std::string& path, std::string& why);
+    /// Reads the prefs table of db into values; rows read before a failure stay. hasTable is false
+    /// for a database without one. Returns an SQLite result code, with why on failure; a prefs
+    /// table without the columns we read is SQLITE_NOTADB.
+    static int LoadRows(sqlite3* db, ValueMap& values, bool& hasTable, std::string& why);
+    LockResult Lock(const std::string& path);
+    void Unlock();
     /// The value at key when it has this type; warns once when it is unreadable.
     const Value* Find(const std::string& key, PrefType type) const;
-    void Set(const std::string& key, Value value);
-    /// Runs a bound write statement and resets it; returns "" on success, else why it failed.
-    std::string Run(sqlite3_stmt* statement);
+    bool Set(const std::string& key, Value value);
+    /// Writes every pending change in one transaction; false (logged once per kind) on failure.
+    bool WritePending();
+    /// Runs a bound write statement and resets it; returns the SQLite result code.
+    int Run(sqlite3_stmt* statement);
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
-    std::map<std::string, Value, std::less<>> _values;
+    ValueMap _values;
+    // Keys whose row in the file is behind memory (absent from _values: delete the row).
+    std::set<std::string, std::less<>> _pending;
+    bool _deleteAllPending = false;
+    std::set<int> _reportedFailures;  // kinds of write failure logged since the last success
+    // True when the store was meant to keep a file but plays in memory.
+    bool _unsaved = false;
     std::string _path;
+    int _lockFd = -1;
+    std::string _lockPath;
     std::unique_ptr<sqlite3, DatabaseCloser> _db;  // null when in memory
     // Declared after _db so they are finalized before it closes.
     Statement _upsert;
     Statement _delete;
     Statement _deleteAll;
+    std::unique_ptr<Checkpointer> _checkpointer;  // before _db closes: it has a connection of its own
 };
 
 }  // namespace Engine

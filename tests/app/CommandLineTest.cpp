@@ -23,6 +23,7 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, RefusesWhatItCannotRead) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seed", "4294967296"}, {"--prefs"}, {"--fly"}};
+        {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seed", "4294967296"}, {"--prefs"}, {"--prefs", ""},
+        {"--fly"}};
     for (const auto& args : bad) EXPECT_FALSE(Parse(args).error.empty()) << args[0];
 }

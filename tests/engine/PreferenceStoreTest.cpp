@@ -1,10 +1,14 @@
 #include "engine/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -340,18 +345,6 @@ TEST_F(PreferenceStoreTest, SecondSetAsideKeepsTheFirst) {
     EXPECT_EQ(_log.Count(LogLevel::Error), 2u);
 }
 
-TEST_F(PreferenceStoreTest, PathThatCannotHoldAFilePlaysOnInMemory) {
-    WriteFile(Path("blocker"), "a file where a folder should be");
-    auto store = PreferenceStore::OpenFile(Path("blocker/prefs.sqlite"));
-    EXPECT_FALSE(store->IsPersistent());
-    EXPECT_EQ(store->Path(), "");
-    ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
-    EXPECT_TRUE(_log.ContainsFragment(Path("blocker/prefs.sqlite")));
-    store->SetInt("gold", 3);
-    EXPECT_EQ(store->GetInt("gold"), 3);
-    EXPECT_EQ(ReadFile(Path("blocker")), "a file where a folder should be");
-}
-
 TEST_F(PreferenceStoreTest, HandEditedValuesThatDoNotFitTheirTypeReadAsTheDefaultWithOneWarning) {
     struct Case {
         const char* key;
@@ -411,31 +404,328 @@ TEST_F(PreferenceStoreTest, HandEditedValuesThatDoNotFitTheirTypeReadAsTheDefaul
     EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
 }
 
-TEST_F(PreferenceStoreTest, WriteToAFullDiskIsLoggedAndKeptInMemory) {
-    auto store = Open();
-    store->SetInt("gold", 1);
-    // A file size limit makes the big write fail the way a full disk does.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 256 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const std::string big(2 * 1024 * 1024, 'm');
-    store->SetString("map", big);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previousHandler);
+/// Every file in dir (recursively) with its size and a hash of its bytes: what a test compares to
+/// show that nothing changed.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(entry.path(), dir).string();
+        if (entry.is_regular_file()) {
+            const std::string bytes = ReadFile(entry.path());
+            files[name] = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+        } else {
+            files[name] = "type " + std::to_string(static_cast<int>(entry.status().type()));
+        }
+    }
+    return files;
+}
 
-    ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
-    EXPECT_TRUE(_log.ContainsFragment("\"map\""));
+/// Limits the size any file of this process may grow to, the way a full disk stops writes
+/// (a write past the limit fails instead of raising SIGXFSZ). Restores both on destruction.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        _handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = _saved;
+        limited.rlim_cur = bytes;
+        _active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() { Lift(); }
+    bool Active() const { return _active; }
+    void Lift() {
+        if (!_active) return;
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        signal(SIGXFSZ, _handler);
+        _active = false;
+    }
+
+private:
+    rlimit _saved{};
+    void (*_handler)(int) = nullptr;
+    bool _active = false;
+};
+
+TEST_F(PreferenceStoreTest, FullDiskAtLaunchLeavesTheSaveUntouchedAndPlaysOnInMemory) {
+    {
+        auto store = Open();
+        store->SetInt("gold", 41);
+        store->SetString("name", "Ann");
+    }
+    const auto before = Snapshot(Dir());
+    ASSERT_TRUE(before.count("prefs.sqlite"));
+    struct Case {
+        const char* name;
+        const char* file;
+        bool hasValues;
+    };
+    for (const Case& c : {Case{"existing save", "prefs.sqlite", true}, Case{"new save", "fresh.sqlite", false}}) {
+        SCOPED_TRACE(c.name);
+        _log.Clear();
+        std::unique_ptr<PreferenceStore> store;
+        {
+            FileSizeLimit full(0);
+            ASSERT_TRUE(full.Active());
+            store = Open(c.file);
+            EXPECT_FALSE(store->SetInt("gold", 42)) << "a write that cannot reach the file reports it";
+        }
+        EXPECT_FALSE(store->IsPersistent());
+        EXPECT_EQ(store->GetInt("gold"), 42);
+        if (c.hasValues) {
+            EXPECT_EQ(store->GetString("name"), "Ann");
+        }
+        ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(_log.ContainsFragment(Path(c.file))) << _log.Lines()[0].text;
+        EXPECT_TRUE(_log.ContainsFragment("will not be kept")) << _log.Lines()[0].text;
+        store.reset();
+        EXPECT_EQ(Snapshot(Dir()), before) << "neither set aside nor left half-created";
+    }
+    // With room again, the save is all there.
+    _log.Clear();
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("gold"), 41);
+    EXPECT_TRUE(_log.Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, WriteThatFailsStaysPendingAndReachesTheFileOnceThereIsRoom) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("gold", 1));
+    const std::string big(2 * 1024 * 1024, 'm');
+    {
+        FileSizeLimit full(256 * 1024);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(store->SetString("map", big));
+        EXPECT_FALSE(store->SetInt("gold", 2));
+        EXPECT_FALSE(store->DeleteKey("gold"));
+        EXPECT_FALSE(store->SetInt("gold", 3));
+        EXPECT_TRUE(store->HasPendingWrites());
+        EXPECT_FALSE(store->Flush());
+    }
+    ASSERT_EQ(_log.Count(LogLevel::Error), 1u) << "one line per kind of failure, not one per write";
     EXPECT_TRUE(_log.ContainsFragment(Path()));
     EXPECT_EQ(store->GetString("map"), big);
+    EXPECT_EQ(store->GetInt("gold"), 3);
 
+    // A later retry with no new write brings everything to the file.
     _log.Clear();
-    store->SetInt("gold", 2);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_FALSE(store->HasPendingWrites());
+    EXPECT_EQ(_log.Count(LogLevel::Info), 1u);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+    std::string error;
+    auto disk = PreferenceStore::ReadSnapshot(Path(), error);
+    ASSERT_TRUE(disk) << error;
+    EXPECT_EQ(disk->GetString("map"), big);
+    EXPECT_EQ(disk->GetInt("gold"), 3);
+
+    // The next write does the same without a Flush.
+    {
+        FileSizeLimit full(256 * 1024);
+        EXPECT_FALSE(store->SetString("map2", big));
+    }
+    EXPECT_TRUE(store->SetInt("gems", 1));
     store.reset();
     store = Open();
-    EXPECT_EQ(store->GetInt("gold"), 2);
+    EXPECT_EQ(store->GetString("map2"), big);
+    EXPECT_EQ(store->GetInt("gems"), 1);
+}
+
+/// Makes paths unwritable in a way that holds for root too (the immutable attribute; for other
+/// users, the mode), and undoes it on destruction.
+class Unwritable {
+public:
+    ~Unwritable() {
+        for (auto it = _done.rbegin(); it != _done.rend(); ++it) Apply(*it, false);
+    }
+    /// False when this file system cannot make it unwritable for this user.
+    bool Add(const fs::path& path) {
+        if (!Apply(path, true)) return false;
+        _done.push_back(path);
+        return true;
+    }
+
+private:
+    static bool Apply(const fs::path& path, bool on) {
+        std::error_code ec;
+        if (getuid() != 0) {
+            const bool dir = fs::is_directory(path);
+            fs::permissions(path, on ? (dir ? fs::perms(0555) : fs::perms(0444)) : (dir ? fs::perms(0755) : fs::perms(0644)), ec);
+            return !ec;
+        }
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return ok;
+    }
+    std::vector<fs::path> _done;
+};
+
+#define SKIP_UNLESS_UNWRITABLE(guard_, target_)                                                              \
+    if (const fs::path unwritable_ = (target_); !(guard_).Add(unwritable_)) {                                \
+        std::fprintf(stderr, "SKIPPED: cannot make %s unwritable here (no immutable attribute on this file " \
+                             "system, or no right to set it)\n",                                             \
+                     unwritable_.c_str());                                                                   \
+        GTEST_SKIP() << "cannot make " << unwritable_ << " unwritable here";                                 \
+    }
+
+TEST_F(PreferenceStoreTest, ReadOnlySaveIsPlayedFromItsValuesAndLeftUntouched) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+        const fs::path dir = Dir() / (folder ? "folder" : "file");
+        fs::create_directories(dir);
+        const std::string path = (dir / "prefs.sqlite").string();
+        {
+            auto store = PreferenceStore::OpenFile(path);
+            store->SetInt("gold", 12);
+            store->SetFloat("volume", 0.5f);
+        }
+        Unwritable guard;
+        SKIP_UNLESS_UNWRITABLE(guard, folder ? dir : fs::path(path));
+        const auto before = Snapshot(dir);
+        _log.Clear();
+        {
+            auto store = PreferenceStore::OpenFile(path);
+            EXPECT_FALSE(store->IsPersistent());
+            EXPECT_EQ(store->GetInt("gold"), 12);
+            EXPECT_EQ(store->GetFloat("volume"), 0.5f);
+            EXPECT_FALSE(store->SetInt("gold", 13));
+            EXPECT_EQ(store->GetInt("gold"), 13);
+            ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
+            EXPECT_TRUE(_log.ContainsFragment(path)) << _log.Lines()[0].text;
+            EXPECT_TRUE(_log.ContainsFragment("with its saved values")) << _log.Lines()[0].text;
+            EXPECT_TRUE(_log.ContainsFragment("progress will not be kept")) << _log.Lines()[0].text;
+        }
+        EXPECT_EQ(Snapshot(dir), before);
+    }
+}
+
+TEST_F(PreferenceStoreTest, SomethingOtherThanAFileAtThePathIsLeftAloneAndPlayedFromDefaults) {
+    fs::create_directories(Dir() / "Documents" / "letters");
+    WriteFile(Dir() / "Documents" / "letters" / "a.txt", "dear");
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {Path("Documents"), "is a folder"},
+        {Path("pipe"), "device or other special file"},
+        {"/dev/null", "device or other special file"},
+        {"", "no save file path"},
+    };
+    const auto before = Snapshot(Dir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        _log.Clear();
+        auto store = PreferenceStore::OpenFile(c.path);
+        EXPECT_FALSE(store->IsPersistent());
+        EXPECT_TRUE(store->Entries().empty());
+        EXPECT_FALSE(store->SetInt("gold", 3));
+        EXPECT_EQ(store->GetInt("gold"), 3);
+        ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(_log.ContainsFragment(c.path + " ")) << _log.Lines()[0].text;
+        EXPECT_TRUE(_log.ContainsFragment(c.says)) << _log.Lines()[0].text;
+    }
+    EXPECT_EQ(Snapshot(Dir()), before);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(PreferenceStoreTest, SecondCopyOfTheGameOnOneSaveRunsOnAnInMemoryCopy) {
+    auto first = Open();
+    ASSERT_TRUE(first->SetInt("gold", 5));
+    ASSERT_TRUE(first->SetString("name", "Ann"));
+
+    auto second = Open();
+    EXPECT_FALSE(second->IsPersistent());
+    EXPECT_EQ(second->GetInt("gold"), 5);
+    EXPECT_EQ(second->GetString("name"), "Ann");
+    ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(_log.ContainsFragment("in use by another running copy of the game"));
+    EXPECT_TRUE(_log.ContainsFragment(Path()));
+    EXPECT_FALSE(second->SetInt("gold", 900));
+
+    ASSERT_TRUE(first->SetInt("gems", 2));
+    second.reset();
+    ASSERT_TRUE(first->SetInt("gold", 6));
+    first->Close();
+    EXPECT_FALSE(first->IsPersistent());
+    EXPECT_FALSE(first->SetInt("gold", 7)) << "after Close, writes stay in memory";
+
+    // Once the first has closed, the save is free again, with the first copy's progress.
+    _log.Clear();
+    auto third = Open();
+    EXPECT_TRUE(third->IsPersistent());
+    EXPECT_EQ(third->GetInt("gold"), 6);
+    EXPECT_EQ(third->GetInt("gems"), 2);
+    EXPECT_TRUE(_log.Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, SetAsideThatFailsKeepsWhatCouldBeRead) {
+    const fs::path dir = Dir() / "locked";
+    fs::create_directories(dir);
+    const std::string path = (dir / "prefs.sqlite").string();
+    // Rows that read fine in a table that cannot take our writes (no unique key).
+    ExecSql(path, "CREATE TABLE prefs(key TEXT, type INTEGER, value); INSERT INTO prefs VALUES('gold', 0, 8);"
+                  "INSERT INTO prefs VALUES('name', 2, 'Ann')");
+    Unwritable guard;
+    SKIP_UNLESS_UNWRITABLE(guard, dir);
+    const auto before = Snapshot(dir);
+    auto store = PreferenceStore::OpenFile(path);
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_EQ(store->GetInt("gold"), 8);
+    EXPECT_EQ(store->GetString("name"), "Ann");
+    ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(_log.ContainsFragment("nor move it")) << _log.Lines()[0].text;
+    store.reset();
+    EXPECT_EQ(Snapshot(dir), before);
+}
+
+TEST_F(PreferenceStoreTest, SnapshotReadsWithoutChangingTheDisk) {
+    {
+        auto store = Open();
+        store->SetInt("gold", 5);
+    }
+    WriteFile(Path("garbage.sqlite"), "not a database at all");
+    fs::create_directories(Dir() / "folder");
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string dump;  // "" expects an error
+        const char* error;
+    };
+    const Case cases[] = {
+        {"closed save", Path(), "gold int 5\n", ""},
+        {"missing file", Path("missing.sqlite"), "", "no save file"},
+        {"garbage", Path("garbage.sqlite"), "", "garbage.sqlite"},
+        {"folder", Path("folder"), "", "a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = Snapshot(Dir());
+        std::string error;
+        auto store = PreferenceStore::ReadSnapshot(c.path, error);
+        if (c.dump.empty()) {
+            EXPECT_FALSE(store);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        } else {
+            ASSERT_TRUE(store) << error;
+            EXPECT_EQ(store->Dump(), c.dump);
+        }
+        store.reset();
+        EXPECT_EQ(Snapshot(Dir()), before);
+    }
+    // While the game plays, the snapshot sees its latest writes through the journal.
+    auto game = Open();
+    game->SetInt("gold", 6);
+    std::string error;
+    auto snapshot = PreferenceStore::ReadSnapshot(Path(), error);
+    ASSERT_TRUE(snapshot) << error;
+    EXPECT_EQ(snapshot->GetInt("gold"), 6);
+    EXPECT_TRUE(game->SetInt("gold", 7)) << "a reader does not block the game";
     EXPECT_TRUE(_log.Lines().empty());
 }
 
