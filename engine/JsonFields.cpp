@@ -76,7 +76,7 @@ void JsonFields::ReadScalar(const nlohmann::json& source, const std::string& pat
 #define ROPETEAM_JSON_FIELD(Type)                                             \
     void JsonFields::Field(std::string_view name, Type& value) {              \
         if (!IsReading()) {                                                   \
-            _node[std::string(name)] = WriteValue(value);                     \
+            _node[std::string(name)] = WriteValue(value, [&] { return PathOf(name); }); \
             return;                                                           \
         }                                                                     \
         if (const nlohmann::json* source = Find(name)) ReadValue(*source, PathOf(name), value); \

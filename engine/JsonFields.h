@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,8 @@ namespace Engine {
 /// for strict reading, a missing field. The message names the field.
 struct JsonError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    /// 1-based line of the fault in the text read; 0 when not known or not from text.
+    std::size_t line = 0;
 };
 
 /// The field list a JsonSerializable fills in; writes fields into a JSON object or reads them
@@ -48,7 +51,8 @@ public:
     void Field(std::string_view name, std::vector<T>& values) {
         if (!IsReading()) {
             nlohmann::json array = nlohmann::json::array();
-            for (T& v : values) array.push_back(WriteValue(v));
+            for (size_t i = 0; i < values.size(); ++i)
+                array.push_back(WriteValue(values[i], [&] { return PathOf(name) + "[" + std::to_string(i) + "]"; }));
             _node[std::string(name)] = std::move(array);
             return;
         }
@@ -70,10 +74,18 @@ private:
     const nlohmann::json* Find(std::string_view name) const;
     std::string PathOf(std::string_view name) const;
 
-    template <class T>
-    nlohmann::json WriteValue(T& v) {
-        if constexpr (std::is_base_of_v<JsonSerializable, T>) return WriteObject(v);
-        else return nlohmann::json(v);
+    /// path() names the value for an error.
+    template <class T, class Path>
+    nlohmann::json WriteValue(T& v, const Path& path) {
+        if constexpr (std::is_base_of_v<JsonSerializable, T>) {
+            return WriteObject(v);
+        } else {
+            // JSON has no NaN or infinity; the library would write null, which reads back as an error.
+            if constexpr (std::is_floating_point_v<T>) {
+                if (!std::isfinite(v)) throw JsonError(path() + ": " + std::to_string(v) + " cannot be written as JSON");
+            }
+            return nlohmann::json(v);
+        }
     }
     nlohmann::json WriteObject(JsonSerializable& v);
 

@@ -1,5 +1,7 @@
 #include "engine/JsonUtility.h"
 
+#include "engine/JsonText.h"
+
 namespace Engine {
 
 std::string JsonUtility::ToJson(const JsonSerializable& object) {
@@ -7,15 +9,17 @@ std::string JsonUtility::ToJson(const JsonSerializable& object) {
     JsonFields fields(node, JsonFields::Mode::Write);
     // Writing only reads the fields; VisitFields is non-const because reading shares it.
     const_cast<JsonSerializable&>(object).VisitFields(fields);
-    return node.dump();
+    return JsonText::Dump(node);
 }
 
 void JsonUtility::FromJsonOverwrite(const std::string& json, JsonSerializable& object) {
     nlohmann::json node;
     try {
-        node = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw JsonError(std::string("malformed JSON: ") + e.what());
+        node = JsonText::Parse(json);
+    } catch (JsonError& e) {
+        JsonError error(std::string("malformed JSON: ") + e.what());
+        error.line = e.line;
+        throw error;
     }
     if (!node.is_object()) throw JsonError("malformed JSON: expected an object at the top level");
     JsonFields fields(node, JsonFields::Mode::ReadLenient);

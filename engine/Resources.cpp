@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 namespace Engine {
@@ -32,10 +33,6 @@ bool IsSafeName(const std::string& name) {
     return true;
 }
 
-size_t LineOf(const std::string& text, size_t byteOffset) {
-    const size_t end = std::min(byteOffset, text.size());
-    return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
-}
 }  // namespace
 
 bool Resources::ReadSource(const std::string& name, std::string& text, std::string& file) const {
@@ -62,10 +59,13 @@ Asset* Resources::LoadAsset(const std::string& name, const Factory& makeDefault,
 
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error(file + ":" + std::to_string(LineOf(text, e.byte == 0 ? 0 : e.byte - 1)) +
-                   ": malformed resource: " + e.what());
+        json = JsonText::Parse(text);
+    } catch (const JsonError& e) {
+        // The line goes up front, after the file name, where editors look for it.
+        std::string what = e.what();
+        const std::string linePrefix = "line " + std::to_string(e.line) + ": ";
+        if (what.rfind(linePrefix, 0) == 0) what.erase(0, linePrefix.size());
+        Log::Error(file + ":" + std::to_string(e.line > 0 ? e.line : 1) + ": malformed resource: " + what);
         return nullptr;
     }
     if (!json.is_object()) {

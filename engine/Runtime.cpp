@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -45,9 +46,21 @@ Runtime::Runtime(Options options) : _options(std::move(options)) {
     _prefs = _options.prefsPath.empty() ? PreferenceStore::OpenInMemory() : PreferenceStore::OpenFile(_options.prefsPath);
 
     std::string assets = _options.assetDir;
+    const char* source = "the runtime options";
     if (assets.empty())
-        if (const char* env = std::getenv("ROPETEAM_ASSET_DIR"); env && *env) assets = env;
-    if (assets.empty()) assets = ROPETEAM_ASSET_DIR;
+        if (const char* env = std::getenv("ROPETEAM_ASSET_DIR"); env && *env) {
+            assets = env;
+            source = "ROPETEAM_ASSET_DIR";
+        }
+    if (assets.empty()) {
+        assets = ROPETEAM_ASSET_DIR;
+        source = "the build";
+    }
+    // Said once here: otherwise every asset would quietly fall back to its defaults.
+    if (std::error_code ec; !std::filesystem::is_directory(assets, ec)) {
+        Log::Warning("resources: the asset folder " + assets + " (from " + source +
+                     ") does not exist; every asset falls back to its defaults");
+    }
     _resources.SetRoot(assets);
 
     if (_options.headless)

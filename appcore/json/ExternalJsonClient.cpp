@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/JsonFields.h"
+#include "engine/JsonText.h"
 
 namespace AppCore {
 
@@ -11,16 +12,11 @@ std::string ExternalJsonClient::Serialize(const Engine::JsonSerializable& obj) c
     Engine::JsonFields fields(node, Engine::JsonFields::Mode::Write);
     // Writing only reads the fields; VisitFields is non-const because reading shares it.
     const_cast<Engine::JsonSerializable&>(obj).VisitFields(fields);
-    return node.dump();
+    return Engine::JsonText::Dump(node);
 }
 
 void ExternalJsonClient::DeserializeInto(const std::string& json, Engine::JsonSerializable& obj) const {
-    nlohmann::json node;
-    try {
-        node = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw Engine::JsonError(e.what());
-    }
+    nlohmann::json node = Engine::JsonText::Parse(json);
     if (!node.is_object()) throw Engine::JsonError("expected a JSON object, got " + std::string(node.type_name()));
     Engine::JsonFields fields(node, Engine::JsonFields::Mode::ReadStrict);
     obj.VisitFields(fields);

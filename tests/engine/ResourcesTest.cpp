@@ -55,6 +55,60 @@ TEST_F(ResourcesTest, MalformedFileIsReportedWithFileAndLineAndCountsAsMissing) 
     EXPECT_EQ(res.Load<Tuning>("../etc/passwd"), nullptr);
 }
 
+TEST_F(ResourcesTest, EveryJsonLibraryErrorIsAMalformedFileNamingItsLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"HugeNumber", "{\n  \"label\": \"x\",\n  \"speed\": 1e999\n}", "HugeNumber.json:3:"},
+        {"HugeNegative", "{\"speed\": -1e999}", "HugeNegative.json:1:"},
+        {"BadUtf8", "{\n\"label\": \"caf\xc3\"\n}", "BadUtf8.json:2:"},
+        {"NotANumber", "{\"speed\": NaN}", "NotANumber.json:1:"},
+    };
+    Resources& res = R().GetResources();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        res.AddText(c.name, c.text);
+        EXPECT_EQ(res.Load<Tuning>(c.name), nullptr);
+        ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(log.ContainsFragment(c.where)) << log.Lines()[0].text;
+        EXPECT_TRUE(log.ContainsFragment("malformed resource")) << log.Lines()[0].text;
+    }
+}
+
+TEST_F(ResourcesTest, MissingAssetFolderIsOneWarningNamingIt) {
+    const char* missing = "/nonexistent/ropeteam-assets";
+    struct Case {
+        const char* name;
+        const char* option;  // runtime option, or nullptr to take ROPETEAM_ASSET_DIR
+        const char* source;
+    };
+    const char* saved = getenv("ROPETEAM_ASSET_DIR");
+    const std::string savedValue = saved ? saved : "";
+    for (const Case& c : {Case{"option", missing, "options"}, Case{"environment", nullptr, "ROPETEAM_ASSET_DIR"}}) {
+        SCOPED_TRACE(c.name);
+        setenv("ROPETEAM_ASSET_DIR", missing, 1);
+        runtime.reset();
+        log.Clear();
+        Runtime::Options options;
+        if (c.option) options.assetDir = c.option;
+        runtime = std::make_unique<Runtime>(options);
+        EXPECT_EQ(R().GetResources().Load<Tuning>("Tuning"), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_TRUE(log.ContainsFragment(missing)) << log.Lines()[0].text;
+        EXPECT_TRUE(log.ContainsFragment(c.source)) << log.Lines()[0].text;
+    }
+    if (saved) {
+        setenv("ROPETEAM_ASSET_DIR", savedValue.c_str(), 1);
+    } else {
+        unsetenv("ROPETEAM_ASSET_DIR");
+    }
+}
+
 TEST_F(ResourcesTest, UnloadedAssetReadsEmptyAndCreateInstanceHasDefaults) {
     Resources& res = R().GetResources();
     Tuning* made = res.CreateInstance<Tuning>();

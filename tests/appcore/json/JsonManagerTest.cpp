@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,8 +87,30 @@ TEST_F(JsonManagerTest, BadTextIsAnErrorForTheCaller) {
     for (const AppCore::JsonClient* client : {static_cast<AppCore::JsonClient*>(&builtIn),
                                               static_cast<AppCore::JsonClient*>(&external)}) {
         for (const char* text : {R"({"level": )", R"([1, 2])", R"({"level": "four", "name": "x"})",
-                                 R"({"level": 4294967296, "name": "x"})", R"({"level": 2.5, "name": "x"})"})
+                                 R"({"level": 4294967296, "name": "x"})", R"({"level": 2.5, "name": "x"})",
+                                 R"({"level": 1e999, "name": "x"})", R"({"level": 1, "name": "caf)" "\xc3\"}",
+                                 R"({"level": NaN, "name": "x"})", R"({"level": 1, "name": "x", "speed": -1e999})"})
             EXPECT_THROW(client->Deserialize<Climber>(text), JsonError) << text;
+        // What JSON cannot hold fails with the converter's own error, naming the field.
+        struct Unwritable {
+            const char* field;
+            std::function<void(Board&)> spoil;
+        };
+        const Unwritable unwritable[] = {
+            {"speed", [](Board& b) { b.speed = std::numeric_limits<float>::quiet_NaN(); }},
+            {"speed", [](Board& b) { b.speed = -std::numeric_limits<float>::infinity(); }},
+            {"", [](Board& b) { b.leader.name = "caf\xc3"; }},
+        };
+        for (const Unwritable& u : unwritable) {
+            Board board;
+            u.spoil(board);
+            try {
+                client->Serialize(board);
+                ADD_FAILURE() << "wrote " << u.field;
+            } catch (const JsonError& e) {
+                EXPECT_NE(std::string(e.what()).find(u.field), std::string::npos) << e.what();
+            }
+        }
     }
     try {
         builtIn.Deserialize<Board>(R"({"climbers": [{"level": 99999999999}]})");
