@@ -25,22 +25,13 @@ double GameTimeNow() { return Runtime::Current().GetTime().GameTime(); }
 double RealTimeNow() { return Runtime::Current().GetTime().RealTime(); }
 }  // namespace detail
 
-void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("A routine ended with an error: ") + e.what());
-    } catch (...) {
-        Log::Error("A routine ended with an unknown error");
-    }
-}
-
 Runtime::Runtime() : Runtime(Options{}) {}
 
 Runtime::Runtime(Options options) : _options(std::move(options)) {
     _previous = g_current;
+    if (_previous) _previous->_next = this;
     g_current = this;
-    StaticReset::RunAll();
+    _statics = StaticReset::Enter();
     Random::InitState(_options.seed);
 
     _prefs = _options.prefsPath.empty() ? PreferenceStore::OpenInMemory() : PreferenceStore::OpenFile(_options.prefsPath);
@@ -77,7 +68,17 @@ Runtime::~Runtime() {
     FreeAll();
     _modules.clear();
     _moduleIndex.clear();
-    StaticReset::RunAll();
+    _modulePhases.clear();
+    if (_next) {
+        // A newer runtime is still alive: the statics are its own. It puts back what was
+        // there before this one when it ends.
+        _next->_statics = std::move(_statics);
+        _next->_previous = _previous;
+        if (_previous) _previous->_next = _next;
+        return;
+    }
+    StaticReset::Leave(std::move(_statics), _previous == nullptr);
+    if (_previous) _previous->_next = nullptr;
     g_current = _previous;
 }
 
@@ -125,16 +126,18 @@ void Runtime::Step(float dt) {
         if (c && c->_enableCalled && c->_started) RunHook(*c, "Update", [c] { c->Update(); });
     }
     RunRoutines();
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->Update(_time._deltaTime, dt);
+    for (size_t i = 0; i < _modules.size(); ++i)
+        RunGuardedNamed("runtime", "Module update", [&] { _modules[i]->Update(_time._deltaTime, dt); });
     for (size_t i = 0, n = _components.size(); i < n; ++i) {
         Component* c = _components[i];
         if (c && c->_enableCalled && c->_started) RunHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->LateUpdate(_time._deltaTime, dt);
+    for (size_t i = 0; i < _modules.size(); ++i)
+        RunGuardedNamed("runtime", "Module late update", [&] { _modules[i]->LateUpdate(_time._deltaTime, dt); });
 
     FreeDestroyed();
     if (!_options.headless)
-        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->Render();
+        for (size_t i = 0; i < _modules.size(); ++i) RunGuardedNamed("runtime", "Render", [&] { _modules[i]->Render(); });
 }
 
 void Runtime::StepFrames(int n, float dt) {
@@ -167,8 +170,11 @@ void Runtime::RunFixedSteps() {
             Component* c = _components[i];
             if (c && c->_enableCalled && c->_started) RunHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
-        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->FixedUpdate(static_cast<float>(step));
-        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->PhysicsStep(static_cast<float>(step));
+        const float fixedDt = static_cast<float>(step);
+        for (size_t i = 0; i < _modules.size(); ++i)
+            RunGuardedNamed("runtime", "Module fixed update", [&] { _modules[i]->FixedUpdate(fixedDt); });
+        for (size_t i = 0; i < _modules.size(); ++i)
+            RunGuardedNamed("runtime", "Physics step", [&] { _modules[i]->PhysicsStep(fixedDt); });
         _time._inFixedStep = false;
     }
     if (_time._fixedAccumulator < 0.0) _time._fixedAccumulator = 0.0;
@@ -198,6 +204,8 @@ void Runtime::ResumeRoutine(size_t index) {
     RunningRoutine& r = _routines[index];
     r.suspendedFrame = _time._frameCount;
     if (h.done()) r.stopped = true;
+    if (std::exception_ptr error = std::exchange(h.promise().error, nullptr))
+        RunGuarded(r.owner.Get(), "Routine", [&] { std::rethrow_exception(error); });
 }
 
 void Runtime::StopRoutine(RoutineHandle handle) {
@@ -234,7 +242,13 @@ void Runtime::RunRoutines() {
             case RoutineWait::Kind::Frame: break;
             case RoutineWait::Kind::Seconds: ready = _time._gameTime + 1e-9 >= wait.until; break;
             case RoutineWait::Kind::RealSeconds: ready = _time._realTime + 1e-9 >= wait.until; break;
-            case RoutineWait::Kind::Until: ready = !wait.predicate || wait.predicate(); break;
+            case RoutineWait::Kind::Until:
+                if (wait.predicate && !RunGuarded(owner, "WaitUntil condition", [&] { ready = wait.predicate(); })) {
+                    // A condition that throws would throw again every step: the routine ends.
+                    _routines[i].stopped = true;
+                    continue;
+                }
+                break;
         }
         // The predicate may have stopped this routine or destroyed its owner.
         if (ready && !_routines[i].stopped && _routines[i].owner) ResumeRoutine(i);
@@ -270,13 +284,16 @@ SceneObject* Runtime::Instantiate(const ObjectTemplate& t, const glm::vec3& posi
 
 SceneObject* Runtime::InstantiateWith(const ObjectTemplate& t, Transform* parent, const glm::vec3* position,
                                       const glm::quat* rotation) {
-    BeginBuild();
     SceneObject* o = parent ? parent->Object().CreateChild(t.Name()) : CreateObject(t.Name());
-    _pendingCreation.push_back(Ref<SceneObject>(o));
-    t.Build(*o);
-    // The pose is set after the build, which may have written local values of its own.
-    if (position) o->GetTransform().SetPositionAndRotation(*position, *rotation);
-    EndBuild();
+    if (!o->IsAlive()) return nullptr;  // under a dying parent: nothing to build
+    {
+        BuildScope build(*this);
+        _pendingCreation.push_back(Ref<SceneObject>(o));
+        // Half a tree would run creation steps that expect the rest: a failed build goes.
+        if (!RunGuarded(o, "Template build", [&] { t.Build(*o); })) Destroy(o);
+        // The pose is set after the build, which may have written local values of its own.
+        else if (position && o->IsAlive()) o->GetTransform().SetPositionAndRotation(*position, *rotation);
+    }
     return o->IsAlive() ? o : nullptr;
 }
 
@@ -300,6 +317,7 @@ void Runtime::RunCreation(SceneObject& o) {
 }
 
 void Runtime::CreateComponent(Component& c) {
+    if (c._dying || c.GetObject()._dying) return;  // would be freed while listed
     c._created = true;
     c._listIndex = _components.size();
     _components.push_back(&c);
@@ -348,7 +366,12 @@ void Runtime::RefreshHierarchyActive(SceneObject& o) {
             Component& c = *node->_components[i];
             if (c._dying) continue;
             if (now) {
-                if (!c._created) CreateComponent(c);
+                // Inside a build, creation waits for the end of the build (the rest of the
+                // tree may not exist yet); the build's pending list covers this object.
+                if (!c._created) {
+                    if (IsBuilding()) continue;
+                    CreateComponent(c);
+                }
                 else if (c._enabled && !c._enableCalled) EnableComponent(c);
             } else {
                 if (c._enableCalled) DisableComponent(c);
@@ -471,6 +494,30 @@ void Runtime::FreeDestroyed() {
     });
 }
 
+void Runtime::AddModule(std::type_index type, std::unique_ptr<RuntimeModule> module) {
+    const ModulePhase phase = module->Phase();
+    const auto at = std::upper_bound(_modulePhases.begin(), _modulePhases.end(), phase);
+    const auto offset = at - _modulePhases.begin();
+    _moduleIndex.emplace(type, module.get());
+    _modulePhases.insert(at, phase);
+    _modules.insert(_modules.begin() + offset, std::move(module));
+}
+
+void Runtime::ForEachUncreated(const std::function<bool(Component&)>& visit) const {
+    auto walk = [&](auto& self, const SceneObject& o) -> bool {
+        if (!o.IsAlive()) return false;
+        for (const auto& c : o._components)
+            if (!c->_created && c->IsAlive() && visit(*c)) return true;
+        for (const auto& child : o._children)
+            if (self(self, *child)) return true;
+        return false;
+    };
+    for (const Scene* scene : {_persistentScene.get(), _activeScene.get()})
+        if (scene)
+            for (const auto& root : scene->_roots)
+                if (walk(walk, *root)) return;
+}
+
 // Scenes -----------------------------------------------------------------------------------
 
 void Runtime::RegisterScene(const std::string& name, SceneBuilder build) {
@@ -516,13 +563,14 @@ void Runtime::ReplaceActiveScene(const std::string& name) {
         // with them at the end of the step.
         _retiredScenes.push_back(std::move(old));
     }
-    BeginBuild();
-    _sceneBuilders.at(name)(*_activeScene);
+    BuildScope build(*this);
+    Scene& scene = *_activeScene;
+    RunGuardedNamed(name, "Scene build", [&] { _sceneBuilders.at(name)(scene); });
     // The new scene's objects are created in hierarchy order, not in the order the build
-    // happened to add components.
-    std::erase_if(_pendingCreation, [&](const Ref<SceneObject>& r) { return r && r->_scene == _activeScene.get(); });
-    for (auto& root : _activeScene->_roots) _pendingCreation.push_back(Ref<SceneObject>(root.get()));
-    EndBuild();
+    // happened to add components. (A build that loaded another scene replaced this one.)
+    if (&scene != _activeScene.get()) return;
+    std::erase_if(_pendingCreation, [&](const Ref<SceneObject>& r) { return r && r->_scene == &scene; });
+    for (auto& root : scene._roots) _pendingCreation.push_back(Ref<SceneObject>(root.get()));
 }
 
 }  // namespace Engine

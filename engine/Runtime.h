@@ -17,17 +17,25 @@
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/StaticReset.h"
 #include "engine/Time.h"
 
 namespace Engine {
 
 class PreferenceStore;
 
+/// Where a module runs among the others in every phase of the frame step. The order is fixed
+/// (the enum's order; modules of one phase in the order they were first used), so what a
+/// module sees never depends on which module happened to be created first.
+enum class ModulePhase { Tweens = 0, Physics = 1, Animation = 2, Audio = 3, Render = 4, Other = 5 };
+
 /// A facility that joins the frame step (tweens, physics, audio, rendering ...).
 /// Created on first use through Runtime::GetModule<T>() and owned by the runtime.
 class RuntimeModule {
 public:
     virtual ~RuntimeModule() = default;
+    /// Read once, when the module is created.
+    virtual ModulePhase Phase() const { return ModulePhase::Other; }
     /// After the components' FixedUpdate, once per fixed step (seconds).
     virtual void FixedUpdate(float /*dt*/) {}
     /// After FixedUpdate of every module; physics steps and reports contacts here.
@@ -50,12 +58,59 @@ struct SceneLoadError : std::runtime_error {
 };
 
 /// The host runtime: owns the scenes, the clock, input, the preference store, resources and
-/// modules, and runs the frame step. One runtime is current at a time (the newest); creating
-/// one resets every registered static (see StaticReset).
+/// modules, and runs the frame step. One runtime is current at a time (the newest). Creating
+/// one resets every registered static; ending it puts back what was there before it (see
+/// StaticReset), so a nested runtime leaves the outer one's statics alone.
 ///
-/// Frame step, in order: input; pending scene activation; Start; fixed steps (FixedUpdate,
-/// module FixedUpdate, physics); Update; routines; module Update (tweens); LateUpdate and module
-/// LateUpdate; deferred destruction; render.
+/// The frame step, Step(dt), and what a callback may do
+/// ======================================================
+/// Phases, in order. Modules run inside a phase in ModulePhase order (tweens, physics,
+/// animation, audio, render, other), whatever order they were created in.
+///
+/// | # | Phase              | Callbacks run                                                  |
+/// |---|--------------------|----------------------------------------------------------------|
+/// | 1 | input              | (input state for this frame is read)                           |
+/// | 2 | scene activation   | a background load that may activate replaces the active scene: |
+/// |   |                    | OnDisable/OnDestroy of the old, OnCreate/OnEnable of the new   |
+/// | 3 | start              | Start of components enabled before this phase                  |
+/// | 4 | fixed steps        | per 0.02 s: FixedUpdate; module FixedUpdate (fixed tweens);    |
+/// |   |                    | module PhysicsStep (physics, OnTriggerEnter/Exit)              |
+/// | 5 | update             | Update, in creation order                                      |
+/// | 6 | routines           | routine bodies and WaitUntil conditions, in start order        |
+/// | 7 | module update      | tweens (their callbacks), audio                                |
+/// | 8 | late update        | LateUpdate (animator, IK); module LateUpdate (late tweens)     |
+/// | 9 | free               | memory of everything destroyed this step is released           |
+/// |10 | render             | desktop only                                                   |
+///
+/// Event listeners run inside whichever callback raises the event, at once.
+///
+/// | A callback may ...        | It takes effect                                             |
+/// |---------------------------|-------------------------------------------------------------|
+/// | Destroy an object/compo-  | at once: no further callbacks, Refs read empty, OnDisable/  |
+/// | nent (even itself)        | OnDestroy run now; memory is freed in phase 9               |
+/// | CreateObject/AddComponent | OnCreate/OnEnable at once (or at the end of a template or   |
+/// |                           | scene build); Start in phase 3 of the next step (this step's|
+/// |                           | if phase 3 has not run yet); Update from the next phase 5   |
+/// | Instantiate a template    | the whole tree is built, then OnCreate in hierarchy order   |
+/// | Add to a dying object     | refused with a warning: a child or component put under an   |
+/// |                           | object being destroyed is never created; SetParent under it |
+/// |                           | leaves the object where it was                              |
+/// | SetActive / SetEnabled    | at once (OnEnable/OnDisable now); deactivating ends the     |
+/// |                           | object's routines                                           |
+/// | LoadScene                 | at once: the old scene is destroyed, the new one is built   |
+/// | LoadSceneAsync            | the new scene replaces the old in phase 2 of a later step   |
+/// | Subscribe to an event     | from the next raise (a raise in progress keeps its list)    |
+/// | Unsubscribe               | from the next raise; a bound listener whose owner is        |
+/// |                           | destroyed is never called again                             |
+/// | StartRoutine              | runs at once up to its first wait; resumes from phase 6 of  |
+/// |                           | the next step                                               |
+/// | Throw                     | the exception is caught around that one callback, logged as |
+/// |                           | "<kind> failed on '<object>': <what>"; the step goes on     |
+///
+/// Every callback the runtime makes (hooks, listeners, routines, WaitUntil conditions, tween
+/// and animation callbacks, template and scene builds) is guarded this way (RunGuarded in
+/// CallbackGuard.h). A template that throws while being built is destroyed (Instantiate
+/// returns nullptr); a scene build that throws keeps what it built.
 class Runtime {
 public:
     struct Options {
@@ -77,6 +132,8 @@ public:
     static Runtime& Current();
     static bool HasCurrent();
 
+    /// One frame step of dt seconds (see the table above). A negative, NaN or infinite dt
+    /// counts as 0: no time passes.
     void Step(float dt);
     /// Steps n frames of dt each.
     void StepFrames(int n, float dt = 1.0f / 60.0f);
@@ -111,21 +168,34 @@ public:
     /// Moves a root object into the scene that survives scene changes.
     void MarkPersistent(SceneObject* object);
 
-    /// Every live component of type T, in creation order.
+    /// Every live component of type T: created ones in creation order, then, with
+    /// includeInactive, those never created yet (on objects that were never active, or inside
+    /// a build in progress) in hierarchy order.
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : _components)
-            if (c && (includeInactive || c->IsActiveAndEnabled()))
+            if (c && c->IsAlive() && (includeInactive || c->IsActiveAndEnabled()))
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (includeInactive)
+            ForEachUncreated([&out](Component& c) {
+                if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+                return false;
+            });
         return out;
     }
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
         for (Component* c : _components)
-            if (c && (includeInactive || c->IsActiveAndEnabled()))
+            if (c && c->IsAlive() && (includeInactive || c->IsActiveAndEnabled()))
                 if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        T* found = nullptr;
+        if (includeInactive)
+            ForEachUncreated([&found](Component& c) {
+                found = dynamic_cast<T*>(&c);
+                return found != nullptr;
+            });
+        return found;
     }
 
     // Scenes -------------------------------------------------------------------------------
@@ -145,18 +215,20 @@ public:
     void SetBackgroundLoadFrames(int frames) { _backgroundLoadFrames = frames < 1 ? 1 : frames; }
 
     // Modules ------------------------------------------------------------------------------
+    /// The module of type T, created on first use (see ModulePhase for the order they run in).
     template <class T>
     T& GetModule() {
         auto it = _moduleIndex.find(typeid(T));
-        if (it != _moduleIndex.end()) return static_cast<T&>(*_modules[it->second]);
-        _modules.push_back(std::make_unique<T>());
-        _moduleIndex.emplace(typeid(T), _modules.size() - 1);
-        return static_cast<T&>(*_modules.back());
+        if (it != _moduleIndex.end()) return static_cast<T&>(*it->second);
+        auto module = std::make_unique<T>();
+        T& raw = *module;
+        AddModule(typeid(T), std::move(module));
+        return raw;
     }
     template <class T>
     T* FindModule() {
         auto it = _moduleIndex.find(typeid(T));
-        return it == _moduleIndex.end() ? nullptr : static_cast<T*>(_modules[it->second].get());
+        return it == _moduleIndex.end() ? nullptr : static_cast<T*>(it->second);
     }
 
     // Routines (used by Component) ----------------------------------------------------------
@@ -193,6 +265,17 @@ private:
     bool IsBuilding() const { return _buildDepth > 0; }
     void BeginBuild() { ++_buildDepth; }
     void EndBuild();
+    // Ends a build on every path, a throwing build included.
+    struct BuildScope {
+        Runtime& runtime;
+        explicit BuildScope(Runtime& r) : runtime(r) { runtime.BeginBuild(); }
+        ~BuildScope() { runtime.EndBuild(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+    };
+    /// Calls visit on every live component that was never created; stops when visit returns true.
+    void ForEachUncreated(const std::function<bool(Component&)>& visit) const;
+    void AddModule(std::type_index type, std::unique_ptr<RuntimeModule> module);
     SceneObject* InstantiateWith(const ObjectTemplate& t, Transform* parent, const glm::vec3* position,
                                  const glm::quat* rotation);
     void DetachFromContainer(SceneObject& o, std::unique_ptr<SceneObject>& out);
@@ -235,10 +318,13 @@ private:
     std::uint64_t _nextRoutineId = 0;
     int _buildDepth = 0;
 
-    std::vector<std::unique_ptr<RuntimeModule>> _modules;
-    std::map<std::type_index, size_t> _moduleIndex;
+    std::vector<std::unique_ptr<RuntimeModule>> _modules;  // ModulePhase order, then first use
+    std::vector<ModulePhase> _modulePhases;                // parallel to _modules
+    std::map<std::type_index, RuntimeModule*> _moduleIndex;
 
-    Runtime* _previous = nullptr;
+    Runtime* _previous = nullptr;  // the runtime that was current before this one
+    Runtime* _next = nullptr;      // the one made while this one was current
+    StaticReset::Scope _statics;
 };
 
 }  // namespace Engine

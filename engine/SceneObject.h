@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,15 +40,28 @@ public:
     bool IsPersistent() const;
 
     SceneObject* Parent() const { return _parent; }
-    size_t ChildCount() const { return _children.size(); }
-    SceneObject& Child(size_t index) const { return *_children[index]; }
+    /// Live direct children (ones destroyed this step are gone already, as for FindChild).
+    size_t ChildCount() const;
+    /// The index-th live direct child. Precondition: index < ChildCount().
+    SceneObject& Child(size_t index) const;
     /// Direct child by name (live ones only), or nullptr.
     SceneObject* FindChild(const std::string& name) const;
+    /// A new child. Under an object that is being destroyed the child is born destroyed too
+    /// (logged; it reads absent, runs nothing and is freed with its parent).
     SceneObject* CreateChild(std::string name);
 
-    /// Adds a component; its creation step runs at once when the object is active and
-    /// not being built from a template, otherwise when the object first becomes active.
+    /// Adds a component. Its creation step (OnCreate, then OnEnable) runs before this returns
+    /// when the object is active and no template or scene is being built; otherwise when the
+    /// build ends or the object first becomes active. So values set on the returned pointer
+    /// come after OnCreate: to set them before, pass constructor arguments, or an initialiser
+    ///     AddComponent<Speed>([](Speed& s) { s.SetMax(3.0f); });
+    /// which runs on the new component, already attached to this object, before its creation
+    /// step. On an object that is being destroyed nothing is created: the component is logged,
+    /// reads absent at once, runs no hook and is freed with the object.
     template <class T, class... Args> T* AddComponent(Args&&... args);
+    template <class T, class Init>
+        requires(std::is_invocable_v<Init&, T&> && !std::is_constructible_v<T, Init>)
+    T* AddComponent(Init&& init);
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -63,6 +77,7 @@ private:
     friend class Scene;
 
     Component* AttachComponent(std::unique_ptr<Component> component);
+    void PrepareComponent(Component& component);
 
     Runtime& _runtime;
     std::string _name;
@@ -85,6 +100,15 @@ namespace Engine {
 
 template <class T, class... Args> T* SceneObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    return static_cast<T*>(AttachComponent(std::move(component)));
+}
+
+template <class T, class Init>
+    requires(std::is_invocable_v<Init&, T&> && !std::is_constructible_v<T, Init>)
+T* SceneObject::AddComponent(Init&& init) {
+    auto component = std::make_unique<T>();
+    PrepareComponent(*component);
+    init(*component);
     return static_cast<T*>(AttachComponent(std::move(component)));
 }
 

@@ -44,8 +44,8 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
 }
 
 Transform* Transform::Parent() const { return _owner._parent ? &_owner._parent->_transform : nullptr; }
-size_t Transform::ChildCount() const { return _owner._children.size(); }
-Transform& Transform::Child(size_t index) const { return _owner._children[index]->_transform; }
+size_t Transform::ChildCount() const { return _owner.ChildCount(); }
+Transform& Transform::Child(size_t index) const { return _owner.Child(index)._transform; }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->Parent())
@@ -154,6 +154,12 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SceneObject& o = _owner;
     if (!o.IsAlive() || parent == Parent()) return;
+    if (parent && parent->_owner.IsDestroying()) {
+        // It would be freed with its new parent while the runtime still lists its components.
+        Log::Warning("'" + o.Name() + "' stays where it is: its new parent '" + parent->_owner.Name() +
+                     "' is being destroyed");
+        return;
+    }
     if (parent && parent->IsChildOf(*this)) {
         Log::Error("Cannot parent '" + o.Name() + "' under its own descendant '" + parent->_owner.Name() + "'");
         return;

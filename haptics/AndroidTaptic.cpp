@@ -40,7 +40,7 @@ struct State {
     Engine::AndroidObject vibrationEffect;
 };
 State g_state;
-Engine::StaticReset g_resetState([] { g_state = State{}; });
+Engine::StaticReset g_resetState(g_state);
 
 Engine::AndroidPlatform& Platform() { return Engine::AndroidBridge::Current(); }
 

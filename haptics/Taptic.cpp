@@ -7,7 +7,7 @@
 
 namespace Quorvex {
 namespace {
-Engine::StaticReset g_resetSwitch([] { Taptic::tapticOn = true; });
+Engine::StaticReset g_resetSwitch(Taptic::tapticOn, true);
 }
 
 // There is no authoring editor at run time, so the switch alone decides.

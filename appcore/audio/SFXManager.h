@@ -36,7 +36,7 @@ protected:
 
 private:
     static inline Engine::Ref<SFXManager> _instance;
-    static inline Engine::StaticReset _resetInstance{[] { _instance.Reset(); }};
+    static inline Engine::StaticReset _resetInstance{_instance};
 
     std::shared_ptr<Engine::SoundClip> _buttonClick;
     std::shared_ptr<Engine::SoundClip> _mergeButtonClick;

@@ -13,7 +13,7 @@
 namespace AppCore {
 namespace {
 Engine::Ref<AppCoreSettings> g_instance;
-Engine::StaticReset g_resetInstance([] { g_instance.Reset(); });
+Engine::StaticReset g_resetInstance(g_instance);
 
 // A back end named by its asset name; null or absent means none. A name that does not load as
 // the wanted type is reported and leaves the slot empty, so the feature is simply off.

@@ -98,7 +98,7 @@ protected:
 private:
     static inline Engine::Ref<TService> _instance;
     // Referenced from Instance() and OnCreate() so that every used service registers its reset.
-    static inline Engine::StaticReset _reset{[] { _instance.Reset(); }};
+    static inline Engine::StaticReset _reset{_instance};
     bool _isRegistered = false;
 };
 

@@ -20,6 +20,7 @@ class OpenAlOutput;
 /// every player goes on silently, still ending on time.
 class AudioDevice : public RuntimeModule {
 public:
+    ModulePhase Phase() const override { return ModulePhase::Audio; }
     AudioDevice();
     ~AudioDevice() override;
 

@@ -46,6 +46,7 @@ class RopeSolver;
 /// Callbacks go to enabled components of active objects only.
 class PhysicsWorld : public RuntimeModule, private TransformWatcher {
 public:
+    ModulePhase Phase() const override { return ModulePhase::Physics; }
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

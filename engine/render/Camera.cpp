@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -14,11 +15,28 @@ constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kMinDepth = 1e-6f;
 }  // namespace
 
+namespace {
+// The cameras of one runtime in creation order, so Main() looks at cameras only.
+class CameraList : public RuntimeModule {
+public:
+    ModulePhase Phase() const override { return ModulePhase::Render; }
+    std::vector<Camera*> cameras;
+};
+}  // namespace
+
 Camera* Camera::Main() {
     if (!Runtime::HasCurrent()) return nullptr;
-    for (Camera* c : Runtime::Current().FindComponents<Camera>())
-        if (c->_countsAsMain) return c;
+    CameraList* list = Runtime::Current().FindModule<CameraList>();
+    if (!list) return nullptr;
+    for (Camera* c : list->cameras)
+        if (c->_countsAsMain && c->IsActiveAndEnabled()) return c;
     return nullptr;
+}
+
+void Camera::OnCreate() { GetRuntime().GetModule<CameraList>().cameras.push_back(this); }
+
+void Camera::OnDestroy() {
+    if (CameraList* list = GetRuntime().FindModule<CameraList>()) std::erase(list->cameras, this);
 }
 
 void Camera::SetFieldOfView(float degrees) {

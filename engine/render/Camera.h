@@ -21,7 +21,7 @@ public:
 
     /// The main camera: the first camera, in creation order, that is active and enabled and
     /// counts as main (every camera does unless told otherwise); nullptr when there is none.
-    /// Looks through every component, so callers keep the result rather than asking per frame.
+    /// Costs in proportion to the number of cameras and allocates nothing.
     static Camera* Main();
     bool CountsAsMain() const { return _countsAsMain; }
     void SetCountsAsMain(bool main) { _countsAsMain = main; }
@@ -62,6 +62,10 @@ public:
     /// The inverse: a pixel position and a distance in front of the camera to a world point.
     glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
     Ray ScreenPointToRay(const glm::vec2& screen) const;
+
+    /// Register the camera for Main(); a camera that overrides them calls these.
+    void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     // Half the view's width and height at one unit of depth (perspective) or in world units.

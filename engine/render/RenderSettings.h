@@ -11,6 +11,7 @@ namespace Engine {
 /// scene sets what it needs when it starts.
 class RenderSettings : public RuntimeModule {
 public:
+    ModulePhase Phase() const override { return ModulePhase::Render; }
     /// The sky drawn behind everything; referred to, not owned. nullptr draws the camera's
     /// background colour.
     Material* SkyMaterial() const { return _skyMaterial.Get(); }

@@ -8,6 +8,7 @@ namespace Engine {
 /// A runtime module: Runtime::GetModule<Screen>().
 class Screen : public RuntimeModule {
 public:
+    ModulePhase Phase() const override { return ModulePhase::Render; }
     int Width() const { return _width; }
     int Height() const { return _height; }
     /// Width / height.

@@ -18,6 +18,7 @@ namespace Engine {
 /// Tween creators do that for you. Stepping allocates nothing once the pool has grown.
 class TweenModule : public RuntimeModule {
 public:
+    ModulePhase Phase() const override { return ModulePhase::Tweens; }
     TweenModule();
     ~TweenModule() override;
 

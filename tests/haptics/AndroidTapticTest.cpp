@@ -79,8 +79,7 @@ TEST_F(AndroidTapticTest, StartUpFindsActivityAndVibrator) {
 TEST_F(AndroidTapticTest, EveryEffectAtApiLevels26And25) {
     for (const EffectCase& c : kEffects) {
         for (bool modern : {true, false}) {
-            runtime.reset();
-            runtime = std::make_unique<Runtime>();
+            Relaunch();
             FakeAndroid& android = Install(modern ? "Android OS 8.0.0 / API-26 (OPR6)" : "Android OS 7.1.2 / API-25 (N2G47)");
             c.play();
             EXPECT_EQ(android.Effects(), modern ? c.api26 : c.api25) << c.name << (modern ? " at 26" : " at 25");
@@ -104,8 +103,7 @@ TEST_F(AndroidTapticTest, MissingPiecesFallBackOrDoNothing) {
         EXPECT_EQ(android.Effects(), (Calls{"FindClass android.os.VibrationEffect", "vibrate(J)V 40"}));
     }
     {
-        runtime.reset();
-        runtime = std::make_unique<Runtime>();  // the library found out the class is missing
+        Relaunch();  // the library found out the class is missing
         FakeAndroid& android = Install();
         android.effectsBuild = false;
         Taptic::Heavy();

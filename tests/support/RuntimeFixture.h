@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -18,6 +19,17 @@ protected:
     /// Steps enough 1/60 s frames to cover this many seconds.
     void Seconds(double s);
 
+    /// Ends the runtime and starts a new one with the same options (seed, preference store).
+    /// Whatever the test set up on the old runtime (resources, objects) is gone.
+    Engine::Runtime& Relaunch();
+    /// Keeps the preference store in a file of this test's own (removed after the test), so
+    /// it survives Relaunch(); relaunches at once onto it.
+    Engine::Runtime& UseStoreFile();
+
     Engine::LogCapture log;
+    Engine::Runtime::Options options;
     std::unique_ptr<Engine::Runtime> runtime;
+
+private:
+    void RemoveStoreFile() const;
 };

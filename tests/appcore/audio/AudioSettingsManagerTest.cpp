@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <limits>
-#include <unistd.h>
 
 #include "AudioTestSupport.h"
 #include "appcore/audio/AudioContainerExtensions.h"
@@ -68,15 +66,9 @@ TEST_F(AudioSettingsManagerTest, FadeStoresEveryStepAndKeepsTheLastWhenStopped) 
 }
 
 TEST_F(AudioSettingsManagerTest, StoredValuesAreAppliedAtTheNextStart) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("ropeteam-audio-" + std::to_string(::getpid()) + ".sqlite"))
-                                 .string();
-    std::filesystem::remove(path);
+    UseStoreFile();
     auto startOver = [&] {
-        runtime.reset();
-        Engine::Runtime::Options options;
-        options.prefsPath = path;
-        runtime = std::make_unique<Engine::Runtime>(options);
+        Relaunch();
         CreateServices();
     };
     startOver();
@@ -97,15 +89,10 @@ TEST_F(AudioSettingsManagerTest, StoredValuesAreAppliedAtTheNextStart) {
     IAudioStream* effect = AudioStream::Play(Clip(5.0));
     EXPECT_FLOAT_EQ(effect->Source()->Volume(), 0.3f);
 
-    runtime.reset();
-    std::filesystem::remove(path);
-    std::filesystem::remove(path + "-wal");
-    std::filesystem::remove(path + "-shm");
 }
 
 TEST_F(AudioSettingsManagerTest, OddStoredValuesFallBack) {
-    runtime.reset();
-    runtime = std::make_unique<Engine::Runtime>();
+    Relaunch();
     R().Prefs().SetInt(Keys::IsMasterMutedKey, 2);
     R().Prefs().SetFloat(Keys::MasterVolumeKey, std::numeric_limits<float>::quiet_NaN());
     R().Prefs().SetString(Keys::MusicVolumeKey, "loud");

@@ -53,8 +53,7 @@ protected:
 
 TEST_F(JsonManagerTest, BothClientsRoundTripCompactly) {
     for (const char* client : {"BuiltIn", "External"}) {
-        runtime.reset();
-        runtime = std::make_unique<Runtime>();
+        Relaunch();
         R().GetResources().SetRoot("");
         JsonManager& json = Boot(std::string(R"({"json": {"client": ")") + client + "\"}}");
         ASSERT_NE(json.Client(), nullptr) << client;
@@ -122,8 +121,7 @@ TEST_F(JsonManagerTest, BadTextIsAnErrorForTheCaller) {
 
 TEST_F(JsonManagerTest, NoClientLogsAndEveryCallFails) {
     for (const char* settings : {"{}", R"({"json": {"enabled": false, "client": "BuiltIn"}})"}) {
-        runtime.reset();
-        runtime = std::make_unique<Runtime>();
+        Relaunch();
         R().GetResources().SetRoot("");
         log.Clear();
         JsonManager& json = Boot(settings);

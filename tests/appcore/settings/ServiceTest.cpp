@@ -107,7 +107,6 @@ TEST_F(ServiceTest, SetInstanceReplacesAndClears) {
 
 TEST_F(ServiceTest, NewRuntimeStartsWithoutInstance) {
     R().CreateObject("Counter")->AddComponent<Counter>();
-    runtime.reset();
-    runtime = std::make_unique<Runtime>();
+    Relaunch();
     EXPECT_EQ(Counter::FindInstance(), nullptr);
 }

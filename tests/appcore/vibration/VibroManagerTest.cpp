@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../../haptics/FakeAndroid.h"
+#include "FakeAndroid.h"
 #include "RuntimeFixture.h"
 #include "appcore/vibration/VibroManager.h"
 #include "engine/PreferenceStore.h"
@@ -24,21 +21,12 @@ constexpr const char* kKey = "AppCore.VibroManager.Enabled";
 const std::string kSettings = R"({"vibro": {"enabled": true, "client": "QuorvexVibroClient"}})";
 
 /// Each launch is a new runtime over the same preference file, with the game's settings.
-class VibroManagerTest : public ::testing::Test {
+class VibroManagerTest : public RuntimeFixture {
 protected:
-    VibroManagerTest() : _prefsPath(::testing::TempDir() + "vibro_prefs_" + std::to_string(::getpid()) + ".sqlite") {
-        std::remove(_prefsPath.c_str());
-    }
-    ~VibroManagerTest() override {
-        runtime.reset();
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((_prefsPath + suffix).c_str());
-    }
+    VibroManagerTest() { UseStoreFile(); }
 
     VibroManager& Launch(const std::string& settings = kSettings) {
-        runtime.reset();
-        Runtime::Options options;
-        options.prefsPath = _prefsPath;
-        runtime = std::make_unique<Runtime>(options);
+        Relaunch();
         runtime->GetResources().SetRoot("");
         runtime->GetResources().AddText("AppCoreSettings", settings);
         runtime->GetResources().AddText("QuorvexVibroClient", R"({"type": "QuorvexVibroClient"})");
@@ -48,12 +36,7 @@ protected:
         return *runtime->CreateObject("VibroManager")->AddComponent<VibroManager>();
     }
 
-    LogCapture log;
-    std::unique_ptr<Runtime> runtime;
     FakeAndroid* android = nullptr;
-
-private:
-    std::string _prefsPath;
 };
 }  // namespace
 
