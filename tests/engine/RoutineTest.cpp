@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "RuntimeFixture.h"
@@ -114,4 +115,28 @@ TEST_F(RoutineTest, ARoutineMayDestroyItsOwnObject) {
     s->StartRoutine(s->Go());
     Frames(4);
     EXPECT_EQ(R().RunningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, AThrowingBodyOrConditionIsLoggedWithItsObjectAndTheStepGoesOn) {
+    struct Faulty : Component {
+        Routine Body() {
+            co_await NextFrame{};
+            throw std::runtime_error("bad hold");
+        }
+        Routine Condition() {
+            co_await WaitUntil{[this]() -> bool {
+                if (GetRuntime().GetTime().FrameCount() >= 2) throw std::runtime_error("no target");
+                return false;
+            }};
+        }
+    };
+    auto* faulty = R().CreateObject("faulty")->AddComponent<Faulty>();
+    faulty->StartRoutine(faulty->Body());
+    faulty->StartRoutine(faulty->Condition());
+    runner->StartRoutine(runner->Forever());
+    EXPECT_NO_THROW(Frames(4));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Routine failed on 'faulty': bad hold"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "WaitUntil condition failed on 'faulty': no target"));
+    EXPECT_EQ(runner->marks.size(), 5u) << "the other routine kept running";
+    EXPECT_EQ(R().RunningRoutineCount(), 1u);
 }

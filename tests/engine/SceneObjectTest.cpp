@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RuntimeFixture.h"
+#include "engine/ObjectTemplate.h"
+
+using namespace Engine;
+
+namespace {
+int g_created = 0;
+
+// Counts its creation steps and touches its object every fixed step and frame, so a component
+// the runtime lists but that was freed with its object shows up under the sanitizer.
+struct Probe : Component {
+    int value = 0;
+    int valueAtCreate = -1;
+    bool sawObject = false;
+    void OnCreate() override {
+        ++g_created;
+        valueAtCreate = value;
+        sawObject = GetObject().Name() == "host";
+    }
+    void FixedUpdate() override { value += static_cast<int>(GetObject().Name().size()); }
+    void Update() override { value += static_cast<int>(GetObject().Name().size()); }
+};
+
+// Runs a given action from its OnDestroy.
+struct OnDestroyAction : Component {
+    std::function<void(SceneObject&)> action;
+    void OnDestroy() override { action(GetObject()); }
+};
+
+class SceneObjectTest : public RuntimeFixture {
+protected:
+    SceneObjectTest() { g_created = 0; }
+};
+}  // namespace
+
+TEST_F(SceneObjectTest, ADyingObjectTakesNoChildrenOrComponents) {
+    struct Case {
+        const char* name;
+        // Puts something under `dying`, which was destroyed earlier in this step.
+        std::function<void(Runtime&, SceneObject& dying)> attach;
+        const char* warning;
+    };
+    const ObjectTemplate withProbe("spark", [](SceneObject& o) { o.AddComponent<Probe>(); });
+    const Case cases[] = {
+        {"child created in its own OnDestroy", nullptr, "'late' was not created: its parent 'dying' is being destroyed"},
+        {"component added in its own OnDestroy", nullptr, "A component was not added to 'dying': the object is being destroyed"},
+        {"template instantiated under it",
+         [&](Runtime& r, SceneObject& dying) { EXPECT_EQ(r.Instantiate(withProbe, &dying.GetTransform()), nullptr); },
+         "'spark' was not created: its parent 'dying' is being destroyed"},
+        {"object moved under it",
+         [](Runtime& r, SceneObject& dying) {
+             SceneObject* mover = r.CreateObject("mover");
+             mover->AddComponent<Probe>();
+             mover->GetTransform().SetParent(&dying.GetTransform());
+             EXPECT_EQ(mover->Parent(), nullptr);
+             r.Destroy(mover);
+         },
+         "'mover' stays where it is: its new parent 'dying' is being destroyed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        g_created = 0;
+        SceneObject* dying = R().CreateObject("dying");
+        auto* hook = dying->AddComponent<OnDestroyAction>();
+        const std::string which = c.name;
+        hook->action = [which](SceneObject& self) {
+            if (which == "child created in its own OnDestroy") {
+                self.CreateChild("late")->AddComponent<Probe>();
+            } else if (which == "component added in its own OnDestroy") {
+                EXPECT_FALSE(self.AddComponent<Probe>()->IsAlive());
+            }
+        };
+        R().Destroy(dying);
+        if (c.attach) c.attach(R(), *dying);
+        EXPECT_EQ(g_created, (which == "object moved under it") ? 1 : 0);
+        EXPECT_TRUE(R().FindComponents<Probe>(true).empty());
+        Frames(3);  // fixed steps and frees: nothing may reach the freed tree
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
+    }
+    EXPECT_EQ(R().ActiveScene().RootCount(), 0u);
+}
+
+TEST_F(SceneObjectTest, ChildListCountsLiveChildrenOnlyLikeFindChild) {
+    SceneObject* parent = R().CreateObject("parent");
+    for (const char* name : {"a", "b", "c"}) parent->CreateChild(name);
+    R().Destroy(parent->FindChild("b"));
+
+    // Within the step the destroyed child is gone from every view of the list.
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(parent->ChildCount(), 2u);
+        EXPECT_EQ(parent->Child(0).Name(), "a");
+        EXPECT_EQ(parent->Child(1).Name(), "c");
+        EXPECT_EQ(parent->FindChild("b"), nullptr);
+        EXPECT_EQ(parent->GetTransform().ChildCount(), 2u);
+        EXPECT_EQ(&parent->GetTransform().Child(1).Object(), parent->FindChild("c"));
+        Frames(1);
+    }
+}
+
+TEST_F(SceneObjectTest, InitialiserSetsValuesBeforeTheCreationStep) {
+    struct Case {
+        const char* name;
+        std::function<Probe*(Runtime&)> add;
+    };
+    const Case cases[] = {
+        {"live object", [](Runtime& r) { return r.CreateObject("host")->AddComponent<Probe>([](Probe& p) { p.value = 7; }); }},
+        {"inactive object",
+         [](Runtime& r) {
+             SceneObject* o = r.CreateObject("host");
+             o->SetActive(false);
+             Probe* p = o->AddComponent<Probe>([](Probe& p) { p.value = 7; });
+             o->SetActive(true);
+             return p;
+         }},
+        {"template build", [](Runtime& r) {
+             return r.Instantiate<Probe>(ObjectTemplate("host", [](SceneObject& o) {
+                 o.AddComponent<Probe>([](Probe& p) { p.value = 7; });
+             }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe* p = c.add(R());
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->valueAtCreate, 7);
+        EXPECT_TRUE(p->sawObject) << "the initialiser and OnCreate see the component attached";
+    }
+    // Without one, values set on the returned pointer come after the creation step.
+    Probe* late = R().CreateObject("host")->AddComponent<Probe>();
+    late->value = 7;
+    EXPECT_EQ(late->valueAtCreate, 0);
+}
