@@ -16,4 +16,9 @@ fi
 
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
+# Pixel tests need a display; without one, give them a virtual X server.
+run=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+"${run[@]}" ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300

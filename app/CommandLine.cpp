@@ -14,9 +14,11 @@ bool ParseNumber(const char* text, T& out) {
 
 const char* CommandLine::Usage() {
     return "usage: ropeteam [--headless] [--frames N] [--seed S] [--prefs PATH] [--prefs-dump]\n"
-           "                [--help] [--version]\n"
+           "                [--screenshot FILE.png] [--help] [--version]\n"
            "  --headless    play without a window, in fixed steps of 1/60 s\n"
-           "  --frames N    frames to step headless (default 600)\n"
+           "  --frames N    frames to step headless (default 600; 60 with --screenshot)\n"
+           "  --screenshot FILE.png\n"
+           "                step the frames, draw the last one offscreen at 540 x 960 and save it\n"
            "  --seed S      seed for random numbers (default 0)\n"
            "  --prefs PATH  save file to use instead of the one in the user's data folder\n"
            "  --prefs-dump  print every saved key with its type and value, sorted, and exit;\n"
@@ -41,10 +43,13 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
         else if (arg == "--frames") {
             const char* v = value("--frames");
             if (v && (!ParseNumber(v, c.frames) || c.frames < 0)) c.error = "--frames needs a whole number of 0 or more";
+            c.framesGiven = true;
         } else if (arg == "--seed") {
             const char* v = value("--seed");
             if (v && !ParseNumber(v, c.seed)) c.error = "--seed needs a whole number from 0 to 4294967295";
             c.seedGiven = true;
+        } else if (arg == "--screenshot") {
+            if (const char* v = value("--screenshot")) c.screenshotPath = v;
         } else if (arg == "--prefs") {
             if (const char* v = value("--prefs")) {
                 c.prefsPath = v;

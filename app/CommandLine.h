@@ -7,6 +7,8 @@
 struct CommandLine {
     bool headless = false;
     long long frames = 600;  // headless frames at 1/60 s
+    bool framesGiven = false;
+    std::optional<std::string> screenshotPath;  // render the last frame offscreen into this PNG
     std::uint32_t seed = 0;
     bool seedGiven = false;
     std::optional<std::string> prefsPath;
@@ -14,6 +16,9 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     std::string error;  // non-empty when the arguments could not be read
+
+    /// Frames a screenshot steps before it renders: --frames, else 60.
+    long long ScreenshotFrames() const { return framesGiven ? frames : 60; }
 
     static CommandLine Parse(int argc, char** argv);
     static const char* Usage();

@@ -2,11 +2,13 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/Screenshot.h"
 #include "app/Scenes.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "engine/platform/DesktopPlatform.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 
 #ifndef ROPETEAM_VERSION
@@ -27,6 +29,8 @@ int RunHeadless(Engine::Runtime& runtime, long long frames) {
 int RunDesktop(Engine::Runtime& runtime) {
     Engine::DesktopPlatform platform;
     if (!platform.Init("Rope Team")) return 1;
+    auto& renderer = runtime.GetModule<Engine::SceneRenderer>();
+    renderer.Init();
     double last = platform.Now();
     while (!runtime.App().QuitRequested() && platform.NewFrame(runtime.GetInput())) {
         const double now = platform.Now();
@@ -39,6 +43,7 @@ int RunDesktop(Engine::Runtime& runtime) {
         const int fps = runtime.GetTime().TargetFrameRate();
         if (fps > 0) platform.SleepSeconds(1.0 / fps - (platform.Now() - now));
     }
+    renderer.Shutdown();
     return 0;
 }
 }  // namespace
@@ -71,16 +76,19 @@ int main(int argc, char** argv) {
     }
 
     Engine::Runtime::Options options;
-    options.headless = cl.headless;
+    // A screenshot steps like a headless run (fixed steps, simulated audio) and draws once.
+    options.headless = cl.headless || cl.screenshotPath.has_value();
     options.seed = cl.seed;
     options.prefsPath = prefsPath;
     Engine::Runtime runtime(options);
     RegisterScenes(runtime);
+    if (cl.screenshotPath) runtime.GetModule<Engine::Screen>().SetSize(kScreenshotWidth, kScreenshotHeight);
     try {
         runtime.LoadScene(runtime.FirstSceneName());
     } catch (const Engine::SceneLoadError& e) {
         Engine::Log::Error(e.what());
         return 1;
     }
+    if (cl.screenshotPath) return TakeScreenshot(runtime, *cl.screenshotPath, cl.ScreenshotFrames());
     return cl.headless ? RunHeadless(runtime, cl.frames) : RunDesktop(runtime);
 }

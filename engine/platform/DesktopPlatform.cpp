@@ -1,7 +1,6 @@
 #include "engine/platform/DesktopPlatform.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -26,6 +25,13 @@ bool MapKey(SDL_Keycode code, Key& out) {
 }  // namespace
 
 bool DesktopPlatform::Init(const std::string& title, int width, int height) {
+    return Open(title, width, height, true);
+}
+
+bool DesktopPlatform::InitOffscreen(int width, int height) { return Open("Rope Team (offscreen)", width, height, false); }
+
+bool DesktopPlatform::Open(const std::string& title, int width, int height, bool visible) {
+    Shutdown();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         Log::Error(std::string("No display available (") + SDL_GetError() + "); run with --headless instead");
         return false;
@@ -37,7 +43,8 @@ bool DesktopPlatform::Init(const std::string& title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
     if (!_window) {
         Log::Error(std::string("Could not open the game window: ") + SDL_GetError());
         Shutdown();
@@ -49,7 +56,7 @@ bool DesktopPlatform::Init(const std::string& title, int width, int height) {
         Shutdown();
         return false;
     }
-    SDL_GL_SetSwapInterval(1);
+    if (visible) SDL_GL_SetSwapInterval(1);
     SDL_GL_GetDrawableSize(_window, &_width, &_height);
     return true;
 }
@@ -92,11 +99,6 @@ bool DesktopPlatform::NewFrame(Input& input) {
     bool running = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) ProcessEvent(&e, input, running);
-    if (_window) {
-        glViewport(0, 0, _width, _height);
-        glClearColor(0.55f, 0.75f, 0.95f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
     return running;
 }
 

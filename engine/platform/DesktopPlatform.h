@@ -18,6 +18,9 @@ public:
 
     /// Opens the window (pixels). False, with a log line, when there is no display.
     bool Init(const std::string& title, int width = 540, int height = 960);
+    /// A GL context behind a hidden window, for drawing offscreen (screenshots, pixel tests).
+    /// False, with a log line naming the reason, when no GL context can be made.
+    bool InitOffscreen(int width, int height);
     /// Pumps window events into input; false once the window was closed.
     bool NewFrame(Input& input);
     /// Shows the frame drawn since the last call.
@@ -31,6 +34,7 @@ public:
     void SleepSeconds(double seconds) const;
 
 private:
+    bool Open(const std::string& title, int width, int height, bool visible);
     void ProcessEvent(const void* sdlEvent, Input& input, bool& running);
 
     SDL_Window* _window = nullptr;

@@ -8,6 +8,8 @@ Material::Material(std::string name, const glm::vec4& color) : _color(color) { S
 
 std::unique_ptr<Material> Material::Copy() const {
     auto copy = std::make_unique<Material>(Name() + " (Copy)", _color);
+    copy->_horizon = _horizon;
+    copy->_hasHorizon = _hasHorizon;
     copy->_shader = _shader;
     copy->_texture = _texture;
     return copy;
@@ -15,6 +17,12 @@ std::unique_ptr<Material> Material::Copy() const {
 
 void Material::SetColor(const glm::vec4& color) {
     _color = color;
+    ++_version;
+}
+
+void Material::SetHorizonColor(const glm::vec4& color) {
+    _horizon = color;
+    _hasHorizon = true;
     ++_version;
 }
 
@@ -28,17 +36,22 @@ void Material::SetTexture(std::string texture) {
     ++_version;
 }
 
-void Material::ReadJson(const nlohmann::json& json) {
-    if (auto c = json.find("color"); c != json.end()) {
-        if (!c->is_array() || c->size() < 3 || c->size() > 4)
-            throw AssetError("\"color\" must be an array of 3 or 4 numbers");
-        glm::vec4 color(1.0f);
-        for (size_t i = 0; i < c->size(); ++i) {
-            if (!(*c)[i].is_number()) throw AssetError("\"color\" must be an array of 3 or 4 numbers");
-            color[static_cast<int>(i)] = (*c)[i].get<float>();
-        }
-        SetColor(color);
+namespace {
+glm::vec4 ReadColor(const nlohmann::json& c, const char* key) {
+    const std::string problem = std::string("\"") + key + "\" must be an array of 3 or 4 numbers";
+    if (!c.is_array() || c.size() < 3 || c.size() > 4) throw AssetError(problem);
+    glm::vec4 color(1.0f);
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (!c[i].is_number()) throw AssetError(problem);
+        color[static_cast<int>(i)] = c[i].get<float>();
     }
+    return color;
+}
+}  // namespace
+
+void Material::ReadJson(const nlohmann::json& json) {
+    if (auto c = json.find("color"); c != json.end()) SetColor(ReadColor(*c, "color"));
+    if (auto c = json.find("horizonColor"); c != json.end()) SetHorizonColor(ReadColor(*c, "horizonColor"));
     if (auto s = json.find("shader"); s != json.end()) {
         if (!s->is_string()) throw AssetError("\"shader\" must be a string");
         SetShader(s->get<std::string>());

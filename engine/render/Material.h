@@ -24,6 +24,10 @@ public:
     /// Main colour, linear RGBA in 0..1.
     const glm::vec4& Color() const { return _color; }
     void SetColor(const glm::vec4& color);
+    /// Second colour of the "Sky" shader: the horizon, with the main colour at the zenith.
+    /// Reads as the main colour until set.
+    const glm::vec4& HorizonColor() const { return _hasHorizon ? _horizon : _color; }
+    void SetHorizonColor(const glm::vec4& color);
     /// Shader kind the renderer draws with: "Lit" (default), "Unlit", "Sky", "Particle".
     const std::string& Shader() const { return _shader; }
     void SetShader(std::string shader);
@@ -34,11 +38,14 @@ public:
     /// Bumped by every change, so a renderer can tell when to refresh what it uploaded.
     std::uint64_t Version() const { return _version; }
 
-    /// {"color": [r, g, b] or [r, g, b, a], "shader": "...", "texture": "..."}; all optional.
+    /// {"color": [r, g, b] or [r, g, b, a], "horizonColor": [...], "shader": "...", "texture": "..."};
+    /// all optional.
     void ReadJson(const nlohmann::json& json) override;
 
 private:
     glm::vec4 _color{1.0f};
+    glm::vec4 _horizon{1.0f};
+    bool _hasHorizon = false;
     std::string _shader = "Lit";
     std::string _texture;
     std::uint64_t _version = 0;

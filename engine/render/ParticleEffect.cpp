@@ -5,6 +5,7 @@
 
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "engine/render/RenderWorld.h"
 
 namespace Engine {
 namespace {
@@ -55,13 +56,27 @@ glm::vec3 ParticleEffect::WorldPosition(const Particle& p) const {
     return _space == ParticleSimulationSpace::World ? p.position : GetTransform().TransformPoint(p.position);
 }
 
+namespace {
+float LifeFraction(const Particle& p) { return p.lifetime > 0.0f ? glm::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f; }
+}  // namespace
+
+glm::vec4 ParticleEffect::DrawColor(const Particle& p) const {
+    return p.color * glm::mix(_birthColor, _deathColor, LifeFraction(p));
+}
+
+float ParticleEffect::DrawSize(const Particle& p) const {
+    return p.size * glm::mix(_birthSize, _deathSize, LifeFraction(p));
+}
+
 void ParticleEffect::OnEnable() {
+    GetRuntime().GetModule<RenderWorld>().Add(*this);
     _particles.reserve(static_cast<size_t>(_maxParticles));
     // Deferred to the first update, so settings made right after AddComponent still count.
     _playPending = true;
 }
 
 void ParticleEffect::OnDisable() {
+    GetRuntime().GetModule<RenderWorld>().Remove(*this);
     _emitting = false;
     Clear();
 }

@@ -10,6 +10,9 @@ namespace Engine {
 /// Where particles live once emitted: moving with the emitter, or left behind in the world.
 enum class ParticleSimulationSpace { Local = 0, World = 1 };
 
+/// How particles are blended over what is behind them.
+enum class ParticleBlend { Alpha = 0, Additive = 1 };
+
 /// One live particle. Position and velocity are in the effect's simulation space (units,
 /// units per second); age and lifetime in seconds.
 struct Particle {
@@ -90,6 +93,27 @@ public:
     float ConeAngle() const { return _coneAngle; }
     void SetConeAngle(float degrees) { _coneAngle = glm::clamp(degrees, 0.0f, 180.0f); }
 
+    // Drawing.
+    /// Colour a particle is multiplied by at birth and at the end of its life, linear in between.
+    const glm::vec4& BirthColor() const { return _birthColor; }
+    const glm::vec4& DeathColor() const { return _deathColor; }
+    void SetColorOverLifetime(const glm::vec4& birth, const glm::vec4& death) {
+        _birthColor = birth;
+        _deathColor = death;
+    }
+    /// Size factors at birth and at the end of life, linear in between (negative counts as 0).
+    float BirthSize() const { return _birthSize; }
+    float DeathSize() const { return _deathSize; }
+    void SetSizeOverLifetime(float birth, float death) {
+        _birthSize = birth > 0.0f ? birth : 0.0f;
+        _deathSize = death > 0.0f ? death : 0.0f;
+    }
+    ParticleBlend Blend() const { return _blend; }
+    void SetBlend(ParticleBlend blend) { _blend = blend; }
+    /// The colour and size a particle is drawn with at its present age.
+    glm::vec4 DrawColor(const Particle& p) const;
+    float DrawSize(const Particle& p) const;
+
     // Reading, for drawing and tests.
     /// The live particles, in the simulation space; transient, do not store.
     std::span<const Particle> Particles() const { return _particles; }
@@ -133,6 +157,11 @@ private:
     ParticleSimulationSpace _space = ParticleSimulationSpace::Local;
     float _shapeRadius = 0.0f;
     float _coneAngle = 25.0f;
+    glm::vec4 _birthColor{1.0f};
+    glm::vec4 _deathColor{1.0f};
+    float _birthSize = 1.0f;
+    float _deathSize = 1.0f;
+    ParticleBlend _blend = ParticleBlend::Alpha;
 };
 
 }  // namespace Engine

@@ -29,12 +29,24 @@ public:
     const glm::vec4& AmbientColor() const { return _ambientColor; }
     void SetAmbientColor(const glm::vec4& color) { _ambientColor = color; }
 
+    /// The one directional light: the world direction its light travels (normalised; a zero
+    /// vector keeps the previous one) and its linear RGBA colour.
+    const glm::vec3& LightDirection() const { return _lightDirection; }
+    void SetLightDirection(const glm::vec3& direction) {
+        if (glm::dot(direction, direction) > 1e-12f) _lightDirection = glm::normalize(direction);
+    }
+    const glm::vec4& LightColor() const { return _lightColor; }
+    void SetLightColor(const glm::vec4& color) { _lightColor = color; }
+
 private:
     Ref<Material> _skyMaterial;
     bool _fog = true;
     glm::vec4 _fogColor{0.5f, 0.5f, 0.5f, 1.0f};
     float _fogDensity = 0.01f;
     glm::vec4 _ambientColor{0.4f, 0.4f, 0.4f, 1.0f};
+    // Warm light from the upper left, falling onto the rock face.
+    glm::vec3 _lightDirection = glm::normalize(glm::vec3(0.45f, -0.75f, 0.5f));
+    glm::vec4 _lightColor{1.0f, 0.95f, 0.85f, 1.0f};
 };
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/Runtime.h"
 #include "engine/Transform.h"
+#include "engine/render/RenderWorld.h"
 
 namespace Engine {
 
@@ -16,6 +18,9 @@ Material* Renderer::MaterialInstance() {
     _sharedMaterial = _instance.get();
     return _instance.get();
 }
+
+void Renderer::OnEnable() { GetRuntime().GetModule<RenderWorld>().Add(*this); }
+void Renderer::OnDisable() { GetRuntime().GetModule<RenderWorld>().Remove(*this); }
 
 Bounds Renderer::WorldBounds() const {
     const glm::mat4& world = GetTransform().LocalToWorld();

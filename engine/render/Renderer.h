@@ -29,6 +29,10 @@ public:
     /// The mesh's bounds in world space (empty box at the object's position without a mesh).
     Bounds WorldBounds() const;
 
+    // Enabled renderers are listed in the RenderWorld for drawing.
+    void OnEnable() final;
+    void OnDisable() final;
+
 private:
     Ref<Material> _sharedMaterial;
     std::unique_ptr<Material> _instance;

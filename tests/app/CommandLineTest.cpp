@@ -21,6 +21,15 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(c.prefsDump);
 }
 
+TEST(CommandLine, ScreenshotStepsSixtyFramesUnlessToldOtherwise) {
+    const CommandLine plain = Parse({"--screenshot", "out.png"});
+    EXPECT_TRUE(plain.error.empty()) << plain.error;
+    EXPECT_EQ(plain.screenshotPath.value_or(""), "out.png");
+    EXPECT_EQ(plain.ScreenshotFrames(), 60);
+    EXPECT_EQ(Parse({"--screenshot", "out.png", "--frames", "5"}).ScreenshotFrames(), 5);
+    EXPECT_FALSE(Parse({"--screenshot"}).error.empty());
+}
+
 TEST(CommandLine, RefusesWhatItCannotRead) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seed", "4294967296"}, {"--prefs"}, {"--prefs", ""},

@@ -57,8 +57,9 @@ TEST_F(MaterialTest, ARendererForgetsAFreedMaterialAndInstancesFromNothing) {
 
 TEST_F(MaterialTest, LoadsFromResourcesAndRejectsMalformedFiles) {
     Resources& res = R().GetResources();
-    res.AddText("Sky", R"({"type": "Material", "color": [0.2, 0.4, 0.8], "shader": "Sky"})");
+    res.AddText("Sky", R"({"type": "Material", "color": [0.2, 0.4, 0.8], "horizonColor": [0.9, 0.95, 1], "shader": "Sky"})");
     res.AddText("BadColor", R"({"color": [1, "red", 0]})");
+    res.AddText("BadHorizon", R"({"horizonColor": [1, 1]})");
     res.AddText("BadShader", R"({"shader": 7})");
 
     Material* sky = res.Load<Material>("Sky");
@@ -66,9 +67,13 @@ TEST_F(MaterialTest, LoadsFromResourcesAndRejectsMalformedFiles) {
     EXPECT_EQ(sky->Name(), "Sky");
     EXPECT_EQ(sky->Color(), glm::vec4(0.2f, 0.4f, 0.8f, 1.0f));
     EXPECT_EQ(sky->Shader(), "Sky");
+    EXPECT_EQ(sky->HorizonColor(), glm::vec4(0.9f, 0.95f, 1.0f, 1.0f));
+    EXPECT_EQ(sky->Copy()->HorizonColor(), sky->HorizonColor());
 
     EXPECT_EQ(res.Load<Material>("BadColor"), nullptr);
     EXPECT_EQ(res.Load<Material>("BadShader"), nullptr);
+    EXPECT_EQ(res.Load<Material>("BadHorizon"), nullptr);
+    EXPECT_TRUE(log.ContainsFragment("BadHorizon.json: malformed resource: \"horizonColor\""));
     EXPECT_TRUE(log.ContainsFragment("BadColor.json: malformed resource: \"color\""));
     EXPECT_TRUE(log.ContainsFragment("BadShader.json: malformed resource: \"shader\""));
 

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "engine/Runtime.h"
+
+/// Size of a screenshot in pixels: the portrait window's.
+constexpr int kScreenshotWidth = 540;
+constexpr int kScreenshotHeight = 960;
+
+/// Steps the loaded game `frames` frames of 1/60 s, draws the last one into an offscreen
+/// framebuffer of the screenshot size and saves it as a PNG at path. Returns the process exit
+/// code: 0 when saved, 1 (with a message on stderr) when no GL context can be made or the file
+/// cannot be written.
+int TakeScreenshot(Engine::Runtime& runtime, const std::string& path, long long frames);
