@@ -165,8 +165,13 @@ void SceneRenderer::Submit(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!_list.hasCamera) return;
 
+    glBindBuffer(GL_ARRAY_BUFFER, _passes->instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_list.instances.size() * sizeof(MeshInstance)),
+                 _list.instances.data(), GL_STREAM_DRAW);
+    // Sky after the opaque meshes: the software rasteriser then shades each covered pixel once.
+    DrawMeshes(true);
     DrawSky();
-    DrawMeshes();
+    DrawMeshes(false);
     glDisable(GL_CULL_FACE);
     DrawColorGeometry(_list.ropes, _passes->rope.program, false, false);
     DrawColorGeometry(_list.alphaParticles, _passes->particle.program, false, true);
@@ -180,8 +185,11 @@ void SceneRenderer::Submit(int width, int height) {
 void SceneRenderer::DrawSky() {
     Pass& sky = _passes->sky;
     if (!_list.hasSky || !sky.program.IsValid()) return;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glUseProgram(sky.program.Id());
     const glm::mat4 inv = glm::inverse(_list.viewProjection);
     glUniformMatrix4fv(sky.u.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
@@ -190,10 +198,12 @@ void SceneRenderer::DrawSky() {
     glUniform4fv(sky.u.horizon, 1, glm::value_ptr(_list.skyHorizon));
     glBindVertexArray(_passes->emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
     ++_drawCalls;
 }
 
-void SceneRenderer::DrawMeshes() {
+void SceneRenderer::DrawMeshes(bool opaque) {
     Passes& p = *_passes;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -202,12 +212,9 @@ void SceneRenderer::DrawMeshes() {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
 
-    if (p.lit.program.IsValid() && !_list.instances.empty()) {
+    if (p.lit.program.IsValid() && !_list.instances.empty() && (opaque || !_list.transparent.empty())) {
         glUseProgram(p.lit.program.Id());
         SetFrameUniforms(p.lit.program);
-        glBindBuffer(GL_ARRAY_BUFFER, p.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_list.instances.size() * sizeof(MeshInstance)),
-                     _list.instances.data(), GL_STREAM_DRAW);
         auto drawBatches = [&](const std::vector<MeshBatch>& batches) {
             for (const MeshBatch& b : batches) {
                 const GpuMesh* gpu = _meshes->Get(*b.mesh);
@@ -232,8 +239,8 @@ void SceneRenderer::DrawMeshes() {
             }
         };
         glDisable(GL_BLEND);
-        drawBatches(_list.opaque);
-        if (!_list.transparent.empty()) {
+        if (opaque) drawBatches(_list.opaque);
+        else {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
@@ -243,7 +250,7 @@ void SceneRenderer::DrawMeshes() {
         }
     }
 
-    if (p.skinned.program.IsValid() && !_list.skinned.empty()) {
+    if (opaque && p.skinned.program.IsValid() && !_list.skinned.empty()) {
         glUseProgram(p.skinned.program.Id());
         SetFrameUniforms(p.skinned.program);
         for (const SkinnedDraw& d : _list.skinned) {

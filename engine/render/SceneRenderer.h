@@ -52,7 +52,8 @@ private:
     struct Passes;
     void Submit(int width, int height);
     void DrawSky();
-    void DrawMeshes();
+    /// The opaque meshes (lit and skinned), or the transparent ones.
+    void DrawMeshes(bool opaque);
     void DrawColorGeometry(const std::vector<ColorVertex>& vertices, ShaderProgram& program, bool additive,
                            bool particle);
     void SetFrameUniforms(ShaderProgram& program);
