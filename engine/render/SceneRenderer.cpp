@@ -7,10 +7,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/GpuMeshCache.h"
+#include "engine/render/InterfacePass.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/ui/CanvasSystem.h"
 
 namespace Engine {
 namespace {
@@ -55,6 +57,7 @@ struct SceneRenderer::Passes {
     unsigned emptyVao = 0;
     unsigned instanceVbo = 0;
     unsigned colorVao = 0, colorVbo = 0;
+    InterfacePass ui;
     bool warnedBones = false;
 
     Pass* Find(const ShaderProgram& p) {
@@ -107,6 +110,7 @@ bool SceneRenderer::Init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
     glBindVertexArray(0);
+    p.ui.Init();
     _initialized = true;
     return true;
 }
@@ -115,6 +119,7 @@ void SceneRenderer::Shutdown() {
     if (!_initialized) return;
     _meshes.reset();
     if (_passes) {
+        _passes->ui.Shutdown();
         glDeleteVertexArrays(1, &_passes->emptyVao);
         glDeleteBuffers(1, &_passes->instanceVbo);
         glDeleteVertexArrays(1, &_passes->colorVao);
@@ -125,6 +130,7 @@ void SceneRenderer::Shutdown() {
 }
 
 long long SceneRenderer::MeshUploads() const { return _meshes ? _meshes->UploadCount() : 0; }
+long long SceneRenderer::AtlasUploads() const { return _passes ? _passes->ui.AtlasUploads() : 0; }
 
 void SceneRenderer::BuildDrawList(DrawList& out) {
     Runtime& runtime = Runtime::Current();
@@ -140,6 +146,9 @@ void SceneRenderer::Render() {
 void SceneRenderer::RenderFrame(int width, int height) {
     if (!_initialized) return;
     BuildDrawList(_list);
+    // The interface module is only looked up: a scene without canvases never makes one.
+    if (CanvasSystem* canvases = Runtime::Current().FindModule<CanvasSystem>()) canvases->BuildDrawList(_ui);
+    else _ui.Clear();
     Submit(width, height);
     if (++_frames % kCollectEvery == 0) _meshes->Collect();
 }
@@ -163,8 +172,15 @@ void SceneRenderer::Submit(int width, int height) {
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!_list.hasCamera) return;
+    if (_list.hasCamera) DrawWorld();
+    DrawInterface(width, height);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
 
+void SceneRenderer::DrawWorld() {
     glBindBuffer(GL_ARRAY_BUFFER, _passes->instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_list.instances.size() * sizeof(MeshInstance)),
                  _list.instances.data(), GL_STREAM_DRAW);
@@ -176,10 +192,6 @@ void SceneRenderer::Submit(int width, int height) {
     DrawColorGeometry(_list.ropes, _passes->rope.program, false, false);
     DrawColorGeometry(_list.alphaParticles, _passes->particle.program, false, true);
     DrawColorGeometry(_list.additiveParticles, _passes->particle.program, true, true);
-    glBindVertexArray(0);
-    glUseProgram(0);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::DrawSky() {
@@ -201,6 +213,14 @@ void SceneRenderer::DrawSky() {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     ++_drawCalls;
+}
+
+void SceneRenderer::DrawInterface(int width, int height) {
+    Pass& ui = _passes->interface;
+    CanvasSystem* canvases = Runtime::Current().FindModule<CanvasSystem>();
+    if (!canvases || _ui.commands.empty() || !ui.program.IsValid()) return;
+    _drawCalls += _passes->ui.Draw(_ui, canvases->Atlas(), ui.program, ui.u.matrix, ui.u.atlas, _list.hasCamera,
+                                   _list.viewProjection, width, height);
 }
 
 void SceneRenderer::DrawMeshes(bool opaque) {

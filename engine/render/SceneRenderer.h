@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace Engine {
 
@@ -14,7 +15,7 @@ class ShaderProgram;
 
 /// Draws the runtime's scene with OpenGL 3.3 core: the sky (or the camera's background colour),
 /// every enabled mesh and skinned mesh renderer lit by the render settings, ropes, particles, and
-/// on top whatever interface passes are added. A runtime module: its Render() draws each desktop
+/// on top the interface: world-space canvases (labels over objects), then the screen canvases. A runtime module: its Render() draws each desktop
 /// frame into the window once Init() has succeeded; headless it is never made, so it costs nothing.
 /// Every GL call needs the context current that Init() ran under.
 class SceneRenderer : public RuntimeModule {
@@ -44,6 +45,10 @@ public:
     const DrawList& LastDrawList() const { return _list; }
     /// Mesh uploads so far.
     long long MeshUploads() const;
+    /// Interface atlas uploads so far (again only when the atlas's Version() moves).
+    long long AtlasUploads() const;
+    /// The last frame's interface triangles; transient.
+    const UiDrawList& LastInterfaceList() const { return _ui; }
 
     /// Fills a draw list from the runtime's scene as the main camera sees it (no GL involved).
     void BuildDrawList(DrawList& out);
@@ -51,7 +56,9 @@ public:
 private:
     struct Passes;
     void Submit(int width, int height);
+    void DrawWorld();
     void DrawSky();
+    void DrawInterface(int width, int height);
     /// The opaque meshes (lit and skinned), or the transparent ones.
     void DrawMeshes(bool opaque);
     void DrawColorGeometry(const std::vector<ColorVertex>& vertices, ShaderProgram& program, bool additive,
@@ -64,6 +71,7 @@ private:
     std::unique_ptr<GpuMeshCache> _meshes;
     DrawListBuilder _builder;
     DrawList _list;
+    UiDrawList _ui;
     int _drawCalls = 0;
     long long _frames = 0;
 };
