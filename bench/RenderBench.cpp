@@ -26,6 +26,12 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace {
 constexpr int kWidth = 540, kHeight = 960;
@@ -145,6 +151,25 @@ struct Scene {
             fx->SetStartColor({1, 0.9f, 0.6f, 0.8f});
             fx->SetBlend(e == 0 ? Engine::ParticleBlend::Alpha : Engine::ParticleBlend::Additive);
         }
+        // An interface of 60 elements: 30 buttons of a rounded sprite, each with a price text.
+        Engine::SceneObject* canvas = runtime.CreateObject("Canvas");
+        canvas->AddComponent<Engine::Canvas>();
+        const Engine::Sprite* sprite = Engine::CanvasSystem::Of(runtime).Atlas().Find("rounded_rect");
+        for (int i = 0; i < 30; ++i) {
+            Engine::SceneObject* button = canvas->CreateChild("button");
+            auto& rt = Engine::RectTransform::On(*button);
+            rt.SetAnchors({0, 0}, {0, 0});
+            rt.SetAnchoredPosition({140.0f + 200.0f * (i % 5), 200.0f + 260.0f * (i / 5)});
+            rt.SetSizeDelta({180, 120});
+            auto* image = button->AddComponent<Engine::Image>();
+            image->SetSprite(sprite);
+            image->SetColor({0.2f, 0.5f, 0.9f, 1});
+            Engine::SceneObject* label = button->CreateChild("price");
+            auto& lrt = Engine::RectTransform::On(*label);
+            lrt.SetAnchors({0, 0}, {1, 1});
+            lrt.SetSizeDelta({0, 0});
+            label->AddComponent<Engine::Text>()->SetText(std::to_string(150 * (i + 1)) + " Lvl." + std::to_string(i));
+        }
         runtime.StepFrames(30);
     }
 
@@ -194,18 +219,23 @@ void BM_RenderClimbingScene(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderClimbingScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// CPU time to turn the scene into the frame's draw lists (no GL).
+// CPU time to turn the scene and its interface into the frame's draw lists (no GL).
 void BM_BuildDrawLists(benchmark::State& state) {
     Scene scene;
     auto& renderer = scene.runtime.GetModule<Engine::SceneRenderer>();
+    auto& canvases = Engine::CanvasSystem::Of(scene.runtime);
     Engine::DrawList list;
+    Engine::UiDrawList ui;
     int frame = 0;
     for (auto _ : state) {
         scene.Animate(frame++);
         renderer.BuildDrawList(list);
+        canvases.BuildDrawList(ui);
         benchmark::DoNotOptimize(list.instances.data());
+        benchmark::DoNotOptimize(ui.vertices.data());
     }
     state.counters["instances"] = static_cast<double>(list.instances.size());
+    state.counters["ui_vertices"] = static_cast<double>(ui.vertices.size());
 }
 BENCHMARK(BM_BuildDrawLists)->Unit(benchmark::kMicrosecond);
 
