@@ -24,7 +24,7 @@ constexpr long long kCollectEvery = 120;
 struct Uniforms {
     int viewProj = -1, color = -1, unlit = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1,
         fogColor = -1, fogDensity = -1, bones = -1, boneCount = -1, invViewProj = -1, top = -1, horizon = -1,
-        additive = -1, matrix = -1, atlas = -1;
+        additive = -1, atlas = -1;
     void Find(const ShaderProgram& p) {
         viewProj = p.Uniform("uViewProj");
         color = p.Uniform("uColor");
@@ -41,7 +41,6 @@ struct Uniforms {
         top = p.Uniform("uTop");
         horizon = p.Uniform("uHorizon");
         additive = p.Uniform("uAdditive");
-        matrix = p.Uniform("uMatrix");
         atlas = p.Uniform("uAtlas");
     }
 };
@@ -219,7 +218,7 @@ void SceneRenderer::DrawInterface(int width, int height) {
     Pass& ui = _passes->interface;
     CanvasSystem* canvases = Runtime::Current().FindModule<CanvasSystem>();
     if (!canvases || _ui.commands.empty() || !ui.program.IsValid()) return;
-    _drawCalls += _passes->ui.Draw(_ui, canvases->Atlas(), ui.program, ui.u.matrix, ui.u.atlas, _list.hasCamera,
+    _drawCalls += _passes->ui.Draw(_ui, canvases->Atlas(), ui.program, ui.u.viewProj, ui.u.atlas, _list.hasCamera,
                                    _list.viewProjection, width, height);
 }
 

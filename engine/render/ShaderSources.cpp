@@ -2,6 +2,17 @@
 
 namespace Engine {
 namespace {
+// Squared-exponential fog: the share of a surface's own colour left at a world point.
+const char* kFog = R"(
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+float FogKeep(vec3 world) {
+    float fd = uFogDensity * length(world - uCameraPos);
+    return exp(-fd * fd);
+}
+)";
+
 // Shared by the lit passes: one directional light, an ambient term and squared-exponential fog.
 const char* kLitFragment = R"(
 in vec3 vWorld;
@@ -12,9 +23,6 @@ uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
 void main() {
     vec3 c = uColor.rgb;
     if (uUnlit == 0) {
@@ -22,9 +30,7 @@ void main() {
         float d = max(dot(n, -uLightDir), 0.0);
         c *= uAmbient + uLightColor * d;
     }
-    float fd = uFogDensity * length(vWorld - uCameraPos);
-    c = mix(uFogColor, c, exp(-fd * fd));
-    oColor = vec4(c, uColor.a);
+    oColor = vec4(mix(uFogColor, c, FogKeep(vWorld)), uColor.a);
 }
 )";
 
@@ -114,16 +120,12 @@ in vec3 vWorld;
 in vec4 vColor;
 in vec2 vUv;
 out vec4 oColor;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform int uAdditive;
 void main() {
     // Round, soft-edged sprites.
     float edge = 1.0 - smoothstep(0.6, 1.0, length(vUv));
     if (edge <= 0.0) discard;
-    float fd = uFogDensity * length(vWorld - uCameraPos);
-    float f = exp(-fd * fd);
+    float f = FogKeep(vWorld);
     vec3 c = uAdditive != 0 ? vColor.rgb * f : mix(uFogColor, vColor.rgb, f);
     oColor = vec4(c, vColor.a * edge);
 }
@@ -134,28 +136,10 @@ in vec3 vWorld;
 in vec4 vColor;
 in vec2 vUv;
 out vec4 oColor;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
 void main() {
     // A little shading across the band so it reads as round.
     vec3 c = vColor.rgb * (1.0 - 0.35 * vUv.x * vUv.x);
-    float fd = uFogDensity * length(vWorld - uCameraPos);
-    oColor = vec4(mix(uFogColor, c, exp(-fd * fd)), vColor.a);
-}
-)";
-
-const char* kInterfaceVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uMatrix;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-    vColor = aColor;
-    vUv = aUv;
-    gl_Position = uMatrix * vec4(aPos, 1.0);
+    oColor = vec4(mix(uFogColor, c, FogKeep(vWorld)), vColor.a);
 }
 )";
 
@@ -172,11 +156,13 @@ void main() {
 
 ShaderSource BuiltInShaderSource(const std::string& pass) {
     if (pass == "Sky") return {kSkyVertex, kSkyFragment};
-    if (pass == "Lit") return {kLitVertex, kLitFragment};
-    if (pass == "Skinned") return {kSkinnedVertex, kLitFragment};
-    if (pass == "Particle") return {kColorVertex, kParticleFragment};
-    if (pass == "Rope") return {kColorVertex, kRopeFragment};
-    if (pass == "Interface") return {kInterfaceVertex, kInterfaceFragment};
+    const std::string fog = kFog;
+    if (pass == "Lit") return {kLitVertex, fog + kLitFragment};
+    if (pass == "Skinned") return {kSkinnedVertex, fog + kLitFragment};
+    if (pass == "Particle") return {kColorVertex, fog + kParticleFragment};
+    if (pass == "Rope") return {kColorVertex, fog + kRopeFragment};
+    // The interface's vertices carry the same attributes; uViewProj is the screen or the camera.
+    if (pass == "Interface") return {kColorVertex, kInterfaceFragment};
     return {};
 }
 
