@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 #include "engine/CallbackGuard.h"
@@ -20,6 +21,12 @@ std::uint32_t NextSerial() {
     if (++g_lastSerial == 0) ++g_lastSerial;
     return g_lastSerial;
 }
+
+// Every handle call finds the module of the current runtime; a type lookup in the runtime
+// costs more than most tween calls, so the last answer is kept. The module clears it when it
+// is destroyed, so it never outlives the runtime it points into.
+Runtime* g_cachedRuntime = nullptr;
+TweenModule* g_cachedModule = nullptr;
 
 constexpr double kTimeEpsilon = 1e-9;
 // Times are sums of float steps and float durations, each off by up to half a float ulp, so
@@ -47,11 +54,29 @@ TweenModule::TweenModule() {
     _slots.push_back(std::make_unique<Slot>());  // index 0 means "no tween"
 }
 
-TweenModule::~TweenModule() = default;
+TweenModule::~TweenModule() {
+    if (g_cachedModule == this) {
+        g_cachedModule = nullptr;
+        g_cachedRuntime = nullptr;
+    }
+}
 
-TweenModule* TweenModule::Find() { return Runtime::HasCurrent() ? Runtime::Current().FindModule<TweenModule>() : nullptr; }
+TweenModule* TweenModule::Find() {
+    if (!Runtime::HasCurrent()) return nullptr;
+    Runtime& runtime = Runtime::Current();
+    if (&runtime == g_cachedRuntime) return g_cachedModule;
+    TweenModule* m = runtime.FindModule<TweenModule>();
+    if (m) {
+        g_cachedRuntime = &runtime;
+        g_cachedModule = m;
+    }
+    return m;
+}
 
-TweenModule& TweenModule::Get() { return Runtime::Current().GetModule<TweenModule>(); }
+TweenModule& TweenModule::Get() {
+    if (TweenModule* m = Find()) return *m;
+    return Runtime::Current().GetModule<TweenModule>();
+}
 
 TweenModule::Slot* TweenModule::Lookup(const Tween& t) {
     if (t._index == 0) return nullptr;
@@ -107,7 +132,9 @@ Tween TweenModule::Create(Kind kind, ValueType type, Ref<EngineObject> target, f
     auto path = std::move(s.path);
     auto children = std::move(s.children);
     auto onComplete = std::move(s.onComplete);
-    s = Slot{};
+    // Made afresh in place: cheaper than assigning a whole new slot member by member.
+    std::destroy_at(&s);
+    std::construct_at(&s);
     path.clear();
     children.clear();
     onComplete.clear();
