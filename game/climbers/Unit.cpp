@@ -1,0 +1,223 @@
+#include "game/climbers/Unit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "appcore/audio/AudioClipExtensions.h"
+#include "appcore/audio/SFXManager.h"
+#include "appcore/pools/Pool.h"
+#include "appcore/vibration/VibroManager.h"
+#include "engine/Random.h"
+#include "engine/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/Sequence.h"
+#include "game/camera/CameraController.h"
+#include "game/climbers/CustomUnitRopePhysic.h"
+#include "game/climbers/IKController.h"
+#include "game/climbers/RagdollController.h"
+#include "game/climbers/UnitAnimator.h"
+#include "game/climbers/UnitLimb.h"
+#include "game/climbers/UnitRope.h"
+#include "game/climbers/UnitTiredness.h"
+#include "game/climbers/UnitsMovementController.h"
+#include "game/interface/EarningTextView.h"
+#include "game/interface/UIManager.h"
+#include "game/interface/UnitLevelView.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelSettings.h"
+#include "game/level/SaturatingInt.h"
+#include "game/scenery/SmartParticle.h"
+#include "toolkit/TweenExtensions.h"
+
+namespace Game {
+namespace {
+// A walking climber reaches the rock at this depth and starts climbing.
+constexpr float kRockStartZ = -0.8f;
+// The rock sweep: a capsule from this depth, this tall, this thick, this far along +z.
+constexpr float kSweepStartZ = -2.0f;
+constexpr float kSweepHeight = 1.9f;
+constexpr float kSweepRadius = 0.2f;
+constexpr float kSweepDistance = 10.0f;
+// Share of the remaining gap to the rock closed per second.
+constexpr float kRockApproachRate = 8.0f;
+}  // namespace
+
+LevelManager* Unit::_levelManager() const { return LevelManager::Instance(); }
+
+Game::UnitTiredness* Unit::Tiredness() const { return _tiredness.Get(); }
+Game::UnitAnimator* Unit::UnitAnimator() const { return _unitAnimator.Get(); }
+Game::UnitRope* Unit::Rope() const { return _rope.Get(); }
+Game::RagdollController* Unit::RagdollControlle() const { return _ragdollControlle.Get(); }
+Game::IKController* Unit::IkController() const { return _ikController.Get(); }
+Game::UnitLevelView* Unit::LevelView() const { return _unitLevelView.Get(); }
+
+void Unit::SetRope(Game::UnitRope* rope) { _rope = rope; }
+void Unit::SetRagdollController(Game::RagdollController* ragdoll) { _ragdollControlle = ragdoll; }
+void Unit::SetIkController(Game::IKController* ik) { _ikController = ik; }
+void Unit::SetMergeParticle(Game::SmartParticle* particle) { _mergeParticle = particle; }
+void Unit::SetCustomRopePhysic(Game::CustomUnitRopePhysic* physic) { _customRopePhysic = physic; }
+void Unit::SetLevelUiPivot(Engine::Transform* pivot) { _levelUiPivot = pivot ? &pivot->Object() : nullptr; }
+
+void Unit::Setup(int lvl) {
+    _tiredness = GetComponent<Game::UnitTiredness>();
+    _unitAnimator = GetComponent<Game::UnitAnimator>();
+    if (auto* tiredness = Tiredness()) {
+        tiredness->OnFullTired.Add(this, &Unit::Fall);
+        tiredness->OnFullEnergy.Add(this, &Unit::Climb);
+    }
+    _scaleTweener = Engine::Tween::Scale(GetTransform(), 1.0f, 0.4f).From(0.1f).SetEase(Engine::Ease::OutBack);
+    _level = lvl;
+    UpdateRockOffset();
+    LevelManager* level = _levelManager();
+    if (UIManager* ui = level ? level->UI() : nullptr) {
+        _unitLevelView = ui->SpawnUnitLevelView();
+        if (auto* view = _unitLevelView.Get()) {
+            Engine::SceneObject* pivot = _levelUiPivot.Get();
+            view->Init(pivot ? &pivot->GetTransform() : &GetTransform());
+            view->GetObject().SetActive(true);
+            view->UpdateLevelText(_level);
+        }
+    }
+    for (UnitLimb* limb : GetObject().GetComponentsInChildren<UnitLimb>(true))
+        limb->OnTargetChanged.Add(this, &Unit::AddMoney);
+}
+
+void Unit::Move(float speed) {
+    const float dt = GetRuntime().GetTime().DeltaTime();
+    Engine::Transform& t = GetTransform();
+    switch (_state) {
+        case UnitState::Climbing:
+        case UnitState::Hanging:
+            t.SetPosition(t.Position() + glm::vec3(0.0f, speed * dt, 0.0f));
+            break;
+        case UnitState::Walking:
+            t.SetPosition(t.Position() + glm::vec3(0.0f, 0.0f, speed * dt));
+            if (t.Position().z >= kRockStartZ) {
+                _state = UnitState::Climbing;
+                if (auto* animator = UnitAnimator()) {
+                    animator->ChangeWalkingState(0.0f);
+                    animator->ChangeWalkingAnimSpeed(1.0f);
+                }
+                if (auto* ik = IkController()) ik->EnableIk(0.2f);
+                // Until a sweep finds the rock the climber keeps the depth it reached.
+                _currentRockOffset = t.Position().z;
+                UpdateRockOffset();
+            }
+            break;
+        case UnitState::FinishAnimation:
+            break;
+    }
+}
+
+void Unit::UpdateSpeedState(float speed) {
+    if (_state != UnitState::Walking) return;
+    if (auto* animator = UnitAnimator()) {
+        animator->ChangeWalkingState(1.0f);
+        animator->ChangeWalkingAnimSpeed(speed);
+    }
+}
+
+void Unit::UpdateRockOffset() {
+    if (_state != UnitState::Climbing) return;
+    const glm::vec3 p = GetTransform().Position();
+    Engine::PhysicsHit hit;
+    auto& physics = GetRuntime().GetModule<Engine::PhysicsWorld>();
+    if (physics.CapsuleCast({p.x, p.y, kSweepStartZ}, {p.x, p.y + kSweepHeight, kSweepStartZ}, kSweepRadius,
+                            {0.0f, 0.0f, 1.0f}, kSweepDistance, hit))
+        _currentRockOffset = hit.point.z - _baseRockOffset;
+}
+
+void Unit::Update() { SmoothUnitMoveToRockOffset(); }
+
+void Unit::SmoothUnitMoveToRockOffset() {
+    if (_state != UnitState::Climbing) return;
+    const float dt = GetRuntime().GetTime().DeltaTime();
+    Engine::Transform& t = GetTransform();
+    glm::vec3 p = t.Position();
+    p.z += (_currentRockOffset - p.z) * std::clamp(kRockApproachRate * dt, 0.0f, 1.0f);
+    t.SetPosition(p);
+}
+
+void Unit::Fall() {
+    if (_state == UnitState::Hanging) return;
+    _state = UnitState::Hanging;
+    if (auto* rope = Rope()) rope->TryToMount();
+    if (auto* animator = UnitAnimator()) animator->DisableAnimator();
+    if (auto* ik = IkController()) ik->DisableIk(0.0f);
+    if (auto* ragdoll = RagdollControlle()) ragdoll->EnableRagdoll();
+    LevelManager* level = _levelManager();
+    if (auto* camera = level ? level->CameraController() : nullptr) camera->FallPunch();
+    if (SFXManager* sfx = SFXManager::Instance())
+        AudioClipExtensions::Play(sfx->FallClip(), 0.25f, Engine::Random::Range(0.9f, 1.1f));
+    AppCore::VibroManager::Instance()->Call(AppCore::VibroType::NotificationWarning);
+}
+
+void Unit::Climb() {
+    if (_state == UnitState::Climbing) return;
+    _state = UnitState::Climbing;
+    Engine::Ref<Unit> self(this);
+    auto standUp = [self] {
+        Unit* unit = self.Get();
+        if (!unit) return;
+        if (auto* ik = unit->IkController()) ik->EnableIk(0.2f);
+        if (auto* animator = unit->UnitAnimator()) animator->EnableAnimator();
+        unit->UpdateRockOffset();
+    };
+    if (auto* ragdoll = RagdollControlle()) ragdoll->DisableRagdoll().OnComplete(standUp);
+    else standUp();
+}
+
+void Unit::FinishAnimation(Engine::Transform* point) {
+    if (_state == UnitState::FinishAnimation) return;
+    if (_state != UnitState::Climbing) Climb();
+    if (auto* animator = UnitAnimator()) {
+        Engine::Sequence finish = animator->StartFinishAnimation(point);
+        LevelManager* level = _levelManager();
+        auto* movement = level ? level->UnitsMovementController() : nullptr;
+        if (movement && movement->FirstUnit() == this) {
+            Engine::Ref<Game::UnitAnimator> animatorRef(animator);
+            finish.OnComplete([animatorRef] {
+                if (auto* a = animatorRef.Get()) a->SetFlag();
+            });
+        }
+    }
+    _state = UnitState::FinishAnimation;
+}
+
+void Unit::ConnectToUnitAbove(Unit* unitAbove) {
+    Game::UnitRope* rope = Rope();
+    Game::CustomUnitRopePhysic* physic = _customRopePhysic.Get();
+    if (!unitAbove) {
+        if (physic && rope) physic->Setup(rope->RopeEnd());
+        return;
+    }
+    if (rope && unitAbove->Rope()) rope->SetRopeEndTarget(unitAbove->Rope()->RopeStart());
+    if (physic && unitAbove->RagdollControlle()) physic->Setup(unitAbove->RagdollControlle()->Body());
+}
+
+void Unit::AddMoney(Engine::Transform* point) {
+    LevelManager* level = _levelManager();
+    if (_state != UnitState::Climbing || !level || level->Stage() != LevelStage::Playing) return;
+    const Game::LevelSettings* settings = level->LevelSettings();
+    if (!settings) return;
+    // Single precision as authored; levels far past the table saturate instead of wrapping.
+    const float power = std::pow(static_cast<float>(settings->UnitsForMerge()), static_cast<float>(_level - 1));
+    const int earn = SaturatingTruncate(power * static_cast<float>(settings->BaseEarning()));
+    level->MoneyObserver().AddMoney(earn);
+    UIManager* ui = level->UI();
+    AppCore::Pool* pool = ui ? ui->EarningTextPool() : nullptr;
+    if (!pool) return;
+    if (Engine::SceneObject* label = pool->Get())
+        if (auto* view = label->GetComponentInChildren<EarningTextView>(true)) view->Show(point, earn, pool);
+}
+
+void Unit::OnRemove() {
+    if (auto* particle = _mergeParticle.Get()) particle->PlayAndDestroy();
+}
+
+void Unit::OnDestroy() {
+    QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_scaleTweener, false);
+    if (auto* view = _unitLevelView.Get()) GetRuntime().Destroy(&view->GetObject());
+}
+
+}  // namespace Game

@@ -1,0 +1,92 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/EngineObject.h"
+#include "engine/tween/Tween.h"
+#include "game/climbers/UnitState.h"
+
+namespace Engine {
+class Transform;
+}
+
+namespace Game {
+
+class CustomUnitRopePhysic;
+class IKController;
+class LevelManager;
+class RagdollController;
+class SmartParticle;
+class UnitAnimator;
+class UnitLevelView;
+class UnitRope;
+class UnitTiredness;
+
+/// One climber of the rope team: walks to the rock, climbs at the team's speed keeping its gap
+/// to the rock face, falls and hangs when exhausted, stands up again, earns its level's money
+/// for every hold a limb takes and runs its finish. Owned by its board place; owns its level
+/// label. World axes: y up, the rock face towards +z; climbers start below the rock at z < -0.8.
+class Unit : public Engine::Component {
+public:
+    UnitState State() const { return _state; }
+    Game::UnitTiredness* Tiredness() const;
+    Game::UnitAnimator* UnitAnimator() const;
+    Game::UnitRope* Rope() const;
+    Game::RagdollController* RagdollControlle() const;
+    Game::IKController* IkController() const;
+    int Level() const { return _level; }
+    /// Target world depth against the rock.
+    float CurrentRockOffset() const { return _currentRockOffset; }
+    /// The level label, or nullptr.
+    Game::UnitLevelView* LevelView() const;
+
+    /// Prepares a fresh climber of that level (meter, animator, scale-in, label, limbs).
+    void Setup(int lvl);
+    /// One frame of movement at speed (world units per second).
+    void Move(float speed);
+    /// The walk animation follows the team's speed while walking.
+    void UpdateSpeedState(float speed);
+    /// While climbing: sweeps towards the rock and keeps _baseRockOffset in front of the hit.
+    void UpdateRockOffset();
+    void Fall();
+    void Climb();
+    void FinishAnimation(Engine::Transform* point);
+    /// Ties the rope to the climber above; with none (the leader) to its own rope end.
+    void ConnectToUnitAbove(Unit* unitAbove);
+    /// Earnings for a hold one of the limbs took.
+    void AddMoney(Engine::Transform* point);
+    /// The merge effect, played before a merge destroys this climber.
+    void OnRemove();
+
+    // Authoring only.
+    void SetRope(Game::UnitRope* rope);
+    void SetRagdollController(Game::RagdollController* ragdoll);
+    void SetIkController(Game::IKController* ik);
+    void SetBaseRockOffset(float offset) { _baseRockOffset = offset; }
+    void SetMergeParticle(Game::SmartParticle* particle);
+    void SetCustomRopePhysic(Game::CustomUnitRopePhysic* physic);
+    void SetLevelUiPivot(Engine::Transform* pivot);
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void SmoothUnitMoveToRockOffset();
+    LevelManager* _levelManager() const;
+
+    UnitState _state = UnitState::Walking;
+    Engine::Ref<Game::UnitTiredness> _tiredness;
+    Engine::Ref<Game::UnitAnimator> _unitAnimator;
+    Engine::Ref<Game::UnitRope> _rope;
+    Engine::Ref<Game::RagdollController> _ragdollControlle;
+    Engine::Ref<Game::IKController> _ikController;
+    float _baseRockOffset = 0.3f;
+    Engine::Ref<Game::SmartParticle> _mergeParticle;
+    Engine::Ref<Game::CustomUnitRopePhysic> _customRopePhysic;
+    Engine::Ref<Engine::SceneObject> _levelUiPivot;
+    Engine::Tween _scaleTweener;
+    Engine::Ref<Game::UnitLevelView> _unitLevelView;
+    float _currentRockOffset = 0.0f;
+    int _level = 1;
+};
+
+}  // namespace Game

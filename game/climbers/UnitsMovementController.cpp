@@ -1,0 +1,182 @@
+#include "game/climbers/UnitsMovementController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "appcore/vibration/VibroManager.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "game/camera/CameraController.h"
+#include "game/climbers/Unit.h"
+#include "game/climbers/UnitTiredness.h"
+#include "game/level/FinishChunk.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelSettings.h"
+#include "game/level/UpgradesSettings.h"
+
+namespace Game {
+namespace {
+// Reported as the climbed distance while there is no leader.
+constexpr float kDistanceWithoutLeader = 5.9f;
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+LevelManager* UnitsMovementController::_levelManager() const { return LevelManager::Instance(); }
+float UnitsMovementController::DeltaTime() const { return GetRuntime().GetTime().DeltaTime(); }
+
+Unit* UnitsMovementController::FirstUnit() const { return _units.empty() ? nullptr : _units.front().Get(); }
+
+float UnitsMovementController::TotalClimbedDistance() const {
+    Unit* first = FirstUnit();
+    return first ? first->GetTransform().Position().y : kDistanceWithoutLeader;
+}
+
+float UnitsMovementController::CurrentSafeDisatance() const {
+    LevelManager* level = _levelManager();
+    if (!level || !level->UpgradesSettings()) return _baseSafeDistance;
+    return _baseSafeDistance + level->UpgradesSettings()->GetSafeDistance(level->PrefsContainer().Level());
+}
+
+float UnitsMovementController::CurrentTirednessIncrese() const {
+    LevelManager* level = _levelManager();
+    const UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
+    if (!upgrades) return 0.0f;
+    const float excess = std::max(TotalClimbedDistance() - CurrentSafeDisatance(), 0.0f);
+    return std::max(upgrades->MinTirednessIncrese(),
+                    upgrades->TirednessExponentialMultiplier() * std::pow(excess, upgrades->TirednessExponent()));
+}
+
+void UnitsMovementController::StartMoving(const std::vector<Unit*>& units) {
+    _units.clear();
+    for (Unit* unit : units) _units.emplace_back(unit);
+    for (Unit* unit : units)
+        if (unit) unit->GetTransform().SetParent(&GetTransform(), true);
+}
+
+void UnitsMovementController::SpeedUp() {
+    LevelManager* level = _levelManager();
+    const LevelSettings* settings = level ? level->LevelSettings() : nullptr;
+    _speedMultiplier = Clamp01(_speedMultiplier + (settings ? settings->AddSpeedByTap() : 0.0f));
+    UpdateSpeed();
+    if (auto* camera = level ? level->CameraController() : nullptr) camera->ClimbShake();
+    AppCore::VibroManager::Instance()->Call(AppCore::VibroType::ImpactMedium);
+}
+
+void UnitsMovementController::ReduceSpeed() {
+    LevelManager* level = _levelManager();
+    const LevelSettings* settings = level ? level->LevelSettings() : nullptr;
+    _speedMultiplier = Clamp01(_speedMultiplier - (settings ? settings->SpeedReduce() : 0.0f) * DeltaTime());
+    UpdateSpeed();
+}
+
+void UnitsMovementController::UpdateSpeed() {
+    if (GetRuntime().GetInput().KeyHeld(Engine::Key::Space)) _speedMultiplier = 1.0f;
+    LevelManager* level = _levelManager();
+    const UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
+    const float maxSpeed = upgrades ? upgrades->GetCurrentMaxSpeed(level->PrefsContainer().Level()) : 0.0f;
+    _currentSpeed = maxSpeed * _speedMultiplier;
+    for (auto& ref : _units)
+        if (Unit* unit = ref.Get()) unit->UpdateSpeedState(_currentSpeed);
+}
+
+void UnitsMovementController::Update() {
+    LevelManager* level = _levelManager();
+    if (!level || level->Stage() != LevelStage::Playing) return;
+    CalculateClimbedDistance();
+    ReduceSpeed();
+    CalculateTiredness();
+    if (_isMoving) UpdateUnitsRockOffset();
+}
+
+void UnitsMovementController::CalculateClimbedDistance() {
+    for (auto& ref : _units)
+        if (Unit* unit = ref.Get()) unit->Move(_currentSpeed);
+    _isMoving = _currentSpeed != 0.0f;
+    if (_isMoving) OnClimbedDistanceChanged.Raise();
+}
+
+void UnitsMovementController::CalculateTiredness() {
+    LevelManager* level = _levelManager();
+    if (!level || level->Stage() != LevelStage::Playing) return;
+    if (TotalClimbedDistance() <= _baseSafeDistance) return;
+    if (_currentSpeed > 0.0f) AddTiredness();
+    else RemoveTiredness();
+}
+
+void UnitsMovementController::AddTiredness() {
+    if (_units.empty()) return;
+    LevelManager* level = _levelManager();
+    const UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
+    if (!upgrades) return;
+    UnitTiredness* chosen = nullptr;
+    for (size_t i = _units.size(); i-- > 0;) {
+        Unit* unit = _units[i].Get();
+        UnitTiredness* tiredness = unit ? unit->Tiredness() : nullptr;
+        if (tiredness && tiredness->CurrentTiredness() < 1.0f) {
+            chosen = tiredness;
+            break;
+        }
+    }
+    if (!chosen) {
+        level->Lose();
+        return;
+    }
+    const float rate = CurrentTirednessIncrese();
+    if (rate < upgrades->MaxTirednessIncrese())
+        chosen->AddValue(DeltaTime() * (_speedMultiplier * rate * static_cast<float>(_units.size())));
+    else
+        chosen->AddValue(1.0f);
+}
+
+void UnitsMovementController::RemoveTiredness() {
+    LevelManager* level = _levelManager();
+    const UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
+    if (!upgrades) return;
+    for (auto& ref : _units) {
+        Unit* unit = ref.Get();
+        UnitTiredness* tiredness = unit ? unit->Tiredness() : nullptr;
+        if (tiredness && tiredness->CurrentTiredness() > 0.0f && tiredness->CurrentTiredness() < 1.0f) {
+            tiredness->RemoveValue(upgrades->TirednessReduce() * DeltaTime(), true);
+            return;
+        }
+    }
+}
+
+void UnitsMovementController::UpdateUnitsRockOffset() {
+    for (auto& ref : _units)
+        if (Unit* unit = ref.Get()) unit->UpdateRockOffset();
+}
+
+void UnitsMovementController::MoveToFinishChunk(FinishChunk* finishChunk) {
+    StartRoutine(RemoveTirednessForAllUnits());
+    if (!finishChunk) {
+        Engine::Log::Error("Finish chunk is null");
+        return;
+    }
+    for (size_t i = 0; i < _units.size(); ++i)
+        if (Unit* unit = _units[i].Get()) unit->FinishAnimation(finishChunk->GetPointByIndex(static_cast<int>(i)));
+}
+
+Engine::Routine UnitsMovementController::RemoveTirednessForAllUnits() {
+    for (;;) {
+        LevelManager* level = _levelManager();
+        const UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
+        bool anyTired = false;
+        for (auto& ref : _units) {
+            Unit* unit = ref.Get();
+            UnitTiredness* tiredness = unit ? unit->Tiredness() : nullptr;
+            if (tiredness && tiredness->CurrentTiredness() > 0.0f) anyTired = true;
+        }
+        if (!anyTired || !upgrades) co_return;
+        const float step = upgrades->TirednessReduce() * DeltaTime();
+        for (auto& ref : _units) {
+            Unit* unit = ref.Get();
+            UnitTiredness* tiredness = unit ? unit->Tiredness() : nullptr;
+            if (tiredness && tiredness->CurrentTiredness() > 0.0f) tiredness->RemoveValue(step, false);
+        }
+        co_await Engine::NextFrame{};
+    }
+}
+
+}  // namespace Game

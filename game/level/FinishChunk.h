@@ -1,0 +1,32 @@
+#pragma once
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/EngineObject.h"
+
+namespace Engine {
+class Transform;
+}
+
+namespace Game {
+
+/// The top chunk of the mountain: the standing points the climbers walk to at the win and the
+/// celebration effect. On the root of the finish chunk's template.
+class FinishChunk : public Engine::Component {
+public:
+    /// Point i receives climber i; the index is clamped into the points (climbers beyond the
+    /// last point share it). nullptr when there are no points.
+    Engine::Transform* GetPointByIndex(int index) const;
+    /// Starts the celebration effect.
+    void ShowParticles();
+
+    // Authoring only.
+    void SetPoints(const std::vector<Engine::Transform*>& points);
+    void SetParticles(Engine::SceneObject* particles) { _particles = particles; }
+
+private:
+    std::vector<Engine::Ref<Engine::SceneObject>> _points;
+    Engine::Ref<Engine::SceneObject> _particles;
+};
+
+}  // namespace Game

@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/Event.h"
+
+namespace Engine {
+class PreferenceStore;
+}
+
+namespace Game {
+
+/// The player's wallet: one 32-bit balance under the store key "Money", never cached. Made by
+/// LevelManager, one per scene load.
+class MoneyObserver {
+public:
+    explicit MoneyObserver(Engine::PreferenceStore& store) : _store(store) {}
+    MoneyObserver(const MoneyObserver&) = delete;
+    MoneyObserver& operator=(const MoneyObserver&) = delete;
+
+    /// The balance as stored (0 when missing).
+    int Money() const;
+
+    /// Adds count (held at the 32-bit limits), then raises OnMoneyAdd(count) and
+    /// OnMoneyCountChanged.
+    void AddMoney(int count);
+    /// Pays count when the balance allows it: OnMoneyTaken then OnMoneyCountChanged, true.
+    /// Otherwise OnFailedTakeMoney only, false, balance untouched.
+    bool TryTakeMoney(int count);
+
+    Engine::Event<> OnMoneyCountChanged;
+    Engine::Event<int> OnMoneyAdd;
+    Engine::Event<> OnMoneyTaken;
+    Engine::Event<> OnFailedTakeMoney;
+
+private:
+    void SetMoney(int value);
+    Engine::PreferenceStore& _store;
+};
+
+}  // namespace Game

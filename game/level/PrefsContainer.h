@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+namespace Engine {
+class PreferenceStore;
+}
+
+namespace Game {
+
+/// Typed access to the level progress that outlives a scene load. Holds nothing itself: every
+/// read is one store lookup, every write goes straight to the store. Made by LevelManager, one
+/// per scene load; the store is the runtime's and outlives it.
+class PrefsContainer {
+public:
+    explicit PrefsContainer(Engine::PreferenceStore& store) : _store(store) {}
+
+    const std::string level_key = "level";
+    const std::string tutorial_complete_key = "tutorialComplete";
+    const std::string high_score_key = "highScore";
+    const std::string earned_money_key = "earnedMoney";
+
+    /// Level being played, counted from 0; default 0. A hand-edited store may hold any int.
+    int Level() const;
+    void SetLevel(int value);
+    /// Stored as 1 or 0; reads true only for exactly 1.
+    bool TutorialComplete() const;
+    void SetTutorialComplete(bool value);
+    /// Best height of a lost attempt at this level, world units; default 0.
+    float HighScore() const;
+    void SetHighScore(float value);
+    /// Money added to the wallet since the last win; default 0.
+    int EarnedMoney() const;
+    void SetEarnedMoney(int value);
+
+private:
+    Engine::PreferenceStore& _store;
+};
+
+}  // namespace Game

@@ -1,0 +1,7 @@
+#include "game/level/TutorialController.h"
+
+namespace Game {
+
+void TutorialController::Initialize() {}
+
+}  // namespace Game
