@@ -1,0 +1,282 @@
+#pragma once
+// A small game scene for the level-flow and climber tests: a mountain of plain chunks with hold
+// markers and a rock face, a board of six places, a test climber template, and stand-ins for
+// the interface and the camera that record what the level asks of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RuntimeFixture.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Runtime.h"
+#include "engine/TemplateRegistry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/WindZone.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/camera/CameraController.h"
+#include "game/climbers/CustomUnitRopePhysic.h"
+#include "game/climbers/IKController.h"
+#include "game/climbers/RagdollController.h"
+#include "game/climbers/Unit.h"
+#include "game/climbers/UnitAnimator.h"
+#include "game/climbers/UnitLimb.h"
+#include "game/climbers/UnitMergePlace.h"
+#include "game/climbers/UnitRope.h"
+#include "game/climbers/UnitTiredness.h"
+#include "game/climbers/UnitsMergeController.h"
+#include "game/climbers/UnitsMovementController.h"
+#include "game/interface/UIManager.h"
+#include "game/interface/UnitLevelView.h"
+#include "game/level/Cheats.h"
+#include "game/level/FinishChunk.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelSettings.h"
+#include "game/level/MountainController.h"
+#include "game/level/TutorialController.h"
+#include "game/level/UpgradesSettings.h"
+
+namespace GameTest {
+
+/// Records the panels the level opens, with the saved progress at the moment of the call.
+struct RecordingUI : Game::UIManager {
+    struct WinCall {
+        int earnedMoney;
+        int levelThen;
+        float highScoreThen;
+        int storedEarnedThen;
+        Game::LevelStage stageThen;
+    };
+    std::vector<WinCall> winCalls;
+    int loseCalls = 0;
+    int hideStartCalls = 0;
+    void OpenWinPanel(int earnedMoney) override {
+        auto& prefs = Game::LevelManager::Instance()->PrefsContainer();
+        winCalls.push_back({earnedMoney, prefs.Level(), prefs.HighScore(), prefs.EarnedMoney(),
+                            Game::LevelManager::Instance()->Stage()});
+        UIManager::OpenWinPanel(earnedMoney);
+    }
+    void OpenLosePanel() override {
+        ++loseCalls;
+        UIManager::OpenLosePanel();
+    }
+    void HideStartPanel() override {
+        ++hideStartCalls;
+        UIManager::HideStartPanel();
+    }
+};
+
+/// Counts camera moves; the finish flight calls its cloud callback at once.
+struct RecordingCamera : Game::CameraController {
+    int climbOffsetCalls = 0;
+    int finishCalls = 0;
+    int shakes = 0;
+    int punches = 0;
+    bool runCloudsAtOnce = false;
+    void SetClimbOffset() override {
+        ++climbOffsetCalls;
+        CameraController::SetClimbOffset();
+    }
+    void MoveToFinishOffset(std::function<void()> onClouds) override {
+        ++finishCalls;
+        if (runCloudsAtOnce && onClouds) onClouds();
+    }
+    void ClimbShake() override { ++shakes; }
+    void FallPunch() override { ++punches; }
+};
+
+inline const char* kLevelJson = R"({
+  "UnitsForMerge": 3, "ChunksInLevel": 5, "ChunksOffset": 20, "SpeedReduce": 1.3, "AddSpeedByTap": 0.3,
+  "BaseEarning": 1,
+  "Units": ["TestClimber1", "TestClimber2", "TestClimber3"],
+  "Levels": [
+    { "Env": "TestEnv", "FullMountains": "TestFullMountains", "Skybox": "TestSky", "FogColor": [0.1, 0.2, 0.3, 1],
+      "FinishChunk": "TestFinishChunk", "Chunks": ["TestChunk"] },
+    { "Env": "TestEnv", "FinishChunk": "TestFinishChunk", "Chunks": ["TestChunk"], "FogColor": [0.9, 0.8, 0.7] }
+  ]
+})";
+
+// No tiring by default: the flow tests climb fast and must not lose on the way.
+inline const char* kRestfulUpgradesJson = R"({
+  "baseSpeed": 12, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0, "MaxTirednessIncrese": 1000
+})";
+
+/// The test content: templates in the registry and the two tuning assets as in-memory files.
+inline void RegisterContent(Engine::Runtime& runtime, const std::string& levelJson = kLevelJson,
+                            const std::string& upgradesJson = kRestfulUpgradesJson) {
+    auto& registry = runtime.GetModule<Engine::TemplateRegistry>();
+    runtime.GetResources().AddText("LevelSettings", levelJson);
+    runtime.GetResources().AddText("UpgradesSettings", upgradesJson);
+    runtime.GetResources().AddText("TestSky", R"({"shader": "Sky"})");
+
+    for (int level = 1; level <= 3; ++level) {
+        registry.Register(Engine::ObjectTemplate("TestClimber" + std::to_string(level), [](Engine::SceneObject& root) {
+            Engine::SceneObject* body = root.CreateChild("Body");
+            auto* renderer = body->AddComponent<Engine::MeshRenderer>();
+            auto* skin = Engine::Runtime::Current().GetResources().Load<Engine::Material>("TestSky");
+            renderer->SetSharedMaterial(skin);
+            auto* tiredness = root.AddComponent<Game::UnitTiredness>();
+            tiredness->SetMeshesParent(&root.GetTransform());
+            Engine::SceneObject* fx = root.CreateChild("TiredFx");
+            auto* particle = fx->AddComponent<Engine::ParticleEffect>();
+            particle->SetPlayWhenEnabled(false);
+            tiredness->SetTirednessParticle(particle);
+            root.AddComponent<Game::UnitAnimator>();
+            auto* unit = root.AddComponent<Game::Unit>();
+            unit->SetRope(root.AddComponent<Game::UnitRope>());
+            unit->SetRagdollController(root.AddComponent<Game::RagdollController>());
+            unit->SetIkController(root.AddComponent<Game::IKController>());
+            unit->SetCustomRopePhysic(root.AddComponent<Game::CustomUnitRopePhysic>());
+            root.CreateChild("LeftHand")->AddComponent<Game::UnitLimb>();
+            root.CreateChild("RightFoot")->AddComponent<Game::UnitLimb>();
+        }));
+    }
+    registry.Register(Engine::ObjectTemplate("TestChunk", [](Engine::SceneObject& root) {
+        // The rock face: its front lies at z = 0.
+        Engine::SceneObject* face = root.CreateChild("Face");
+        face->GetTransform().SetLocalPosition({0.0f, 10.0f, 1.0f});
+        face->AddComponent<Engine::BoxCollider>()->SetSize({20.0f, 20.0f, 2.0f});
+        for (int i = 0; i < 4; ++i)
+            root.CreateChild("Hold" + std::to_string(i))->GetTransform().SetLocalPosition({0.3f * i, 5.0f * i, 0.0f});
+    }));
+    registry.Register(Engine::ObjectTemplate("TestFinishChunk", [](Engine::SceneObject& root) {
+        auto* finish = root.AddComponent<Game::FinishChunk>();
+        std::vector<Engine::Transform*> points;
+        for (int i = 0; i < 3; ++i) {
+            Engine::SceneObject* p = root.CreateChild("Point" + std::to_string(i));
+            p->GetTransform().SetLocalPosition({static_cast<float>(i), 1.0f, 2.0f});
+            points.push_back(&p->GetTransform());
+        }
+        finish->SetPoints(points);
+        Engine::SceneObject* fx = root.CreateChild("Celebration");
+        fx->SetActive(false);
+        finish->SetParticles(fx);
+    }));
+    registry.Register(Engine::ObjectTemplate("TestEnv", [](Engine::SceneObject&) {}));
+    registry.Register(Engine::ObjectTemplate("TestFullMountains", [](Engine::SceneObject&) {}));
+    registry.Register(Engine::ObjectTemplate("TestLevelLabel", [](Engine::SceneObject& root) {
+        root.AddComponent<Game::UnitLevelView>();
+    }));
+}
+
+/// Builds the game scene: level, mountain, climb, board of six ("Place1".."Place6"), UI, camera.
+inline void BuildScene(Engine::Scene& scene, int places = 6) {
+    Engine::Runtime& runtime = scene.GetRuntime();
+    Engine::SceneObject* levelObject = runtime.CreateObject("Level");
+    auto* level = levelObject->AddComponent<Game::LevelManager>();
+
+    Engine::SceneObject* mountainObject = runtime.CreateObject("Mountain");
+    auto* mountain = mountainObject->AddComponent<Game::MountainController>();
+    Engine::SceneObject* clouds = runtime.CreateObject("Clouds");
+    clouds->GetTransform().SetPosition({3.0f, 7.0f, -4.0f});
+    mountain->SetCloudsParticles(&clouds->GetTransform());
+
+    auto* movement = runtime.CreateObject("Climb")->AddComponent<Game::UnitsMovementController>();
+
+    // Climbers stand just short of the rock, so they turn to climbing on their first step.
+    Engine::SceneObject* boardObject = runtime.CreateObject("Board");
+    boardObject->GetTransform().SetPosition({0.0f, 0.0f, -0.81f});
+    auto* board = boardObject->AddComponent<Game::UnitsMergeController>();
+    for (int i = 1; i <= places; ++i) {
+        Engine::SceneObject* placeObject = boardObject->CreateChild("Place" + std::to_string(i));
+        placeObject->GetTransform().SetLocalPosition({static_cast<float>(i) * 0.5f, 0.0f, 0.0f});
+        auto* place = placeObject->AddComponent<Game::UnitMergePlace>();
+        auto* empty = placeObject->CreateChild("Empty")->AddComponent<Engine::ParticleEffect>();
+        auto* taken = placeObject->CreateChild("Taken")->AddComponent<Engine::ParticleEffect>();
+        empty->SetPlayWhenEnabled(false);
+        taken->SetPlayWhenEnabled(false);
+        place->SetEmptyParticle(empty);
+        place->SetTakenParticle(taken);
+    }
+    board->GetPlacecInChilder();
+
+    Engine::SceneObject* uiObject = runtime.CreateObject("UI");
+    auto* ui = uiObject->AddComponent<RecordingUI>();
+    ui->SetUnitLevelViewTemplate(*runtime.GetModule<Engine::TemplateRegistry>().Find("TestLevelLabel"));
+    ui->SetStartPanel(uiObject->CreateChild("StartPanel"));
+    ui->SetGamePanel(uiObject->CreateChild("GamePanel"));
+    Engine::SceneObject* lose = uiObject->CreateChild("LosePanel");
+    Engine::SceneObject* win = uiObject->CreateChild("WinPanel");
+    Engine::SceneObject* debug = uiObject->CreateChild("DebugPanel");
+    lose->SetActive(false);
+    win->SetActive(false);
+    debug->SetActive(false);
+    ui->SetLosePanel(lose);
+    ui->SetWinPanel(win);
+    ui->SetDebugPanel(debug);
+
+    Engine::SceneObject* rig = runtime.CreateObject("CameraRig");
+    auto* camera = rig->AddComponent<RecordingCamera>();
+    Engine::SceneObject* climbMount = rig->CreateChild("ClimbMount");
+    Engine::SceneObject* cameraObject = rig->CreateChild("Camera");
+    camera->SetCamera(&cameraObject->GetTransform());
+    camera->SetClimbOffsetTransform(&climbMount->GetTransform());
+
+    Engine::SceneObject* windObject = runtime.CreateObject("RopeWind");
+    auto* wind = windObject->AddComponent<Engine::WindZone>();
+    windObject->SetActive(false);
+
+    levelObject->AddComponent<Game::Cheats>();
+    auto* tutorial = runtime.CreateObject("Tutorial")->AddComponent<Game::TutorialController>();
+
+    level->SetUI(ui);
+    level->SetRopeWind(wind);
+    level->SetLevelSettings(runtime.GetResources().Load<Game::LevelSettings>("LevelSettings"));
+    level->SetUpgradesSettings(runtime.GetResources().Load<Game::UpgradesSettings>("UpgradesSettings"));
+    level->SetUnitsMergeController(board);
+    level->SetUnitsMovementController(movement);
+    level->SetCameraController(camera);
+    level->SetMountainController(mountain);
+    level->SetTutorialController(tutorial);
+}
+
+/// A fresh runtime with the test content registered and the scene "Game" ready to load.
+class GameSceneFixture : public RuntimeFixture {
+protected:
+    /// Registers content and the scene; call LoadGame() after setting up the store.
+    void Prepare(const std::string& levelJson = kLevelJson, const std::string& upgradesJson = kRestfulUpgradesJson,
+                 int places = 6) {
+        RegisterContent(R(), levelJson, upgradesJson);
+        R().RegisterScene("Game", [places](Engine::Scene& scene) { BuildScene(scene, places); });
+    }
+    void LoadGame() { R().LoadScene("Game"); }
+    /// A new runtime with a fresh in-memory store (a clean install) for the next case of a table.
+    void FreshRuntime() {
+        runtime.reset();
+        Engine::Runtime::Options options;
+        options.headless = true;
+        options.seed = 12345;
+        runtime = std::make_unique<Engine::Runtime>(options);
+    }
+
+    Engine::PreferenceStore& Prefs() { return R().Prefs(); }
+    Game::LevelManager& Level() { return *Game::LevelManager::Instance(); }
+    Game::UnitsMovementController& Movement() { return *Level().UnitsMovementController(); }
+    Game::UnitsMergeController& Board() { return *Level().UnitsMergeController(); }
+    RecordingUI& UI() { return *static_cast<RecordingUI*>(Level().UI()); }
+    RecordingCamera& Camera() { return *static_cast<RecordingCamera*>(Level().CameraController()); }
+    Game::MountainController& Mountain() {
+        return *R().ActiveScene().FindRoot("Mountain")->GetComponent<Game::MountainController>();
+    }
+    Game::UnitMergePlace& Place(int oneBased) {
+        return *Board().Places()[static_cast<size_t>(oneBased - 1)].Get();
+    }
+    /// Stored level of each place, in board order.
+    std::vector<int> SavedLevels() {
+        std::vector<int> out;
+        for (const auto& p : Board().Places()) out.push_back(p->SavedUnitLvl());
+        return out;
+    }
+    void HoldSpace(bool held) { R().GetInput().SetKeyHeld(Engine::Key::Space, held); }
+    /// Puts the leader at a height (the rope team keeps its place behind).
+    void SetLeaderHeight(float y) {
+        Game::Unit* leader = Movement().FirstUnit();
+        glm::vec3 p = leader->GetTransform().Position();
+        p.y = y;
+        leader->GetTransform().SetPosition(p);
+    }
+};
+
+}  // namespace GameTest
