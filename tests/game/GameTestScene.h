@@ -4,6 +4,7 @@
 // the interface and the camera that record what the level asks of them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,7 +163,8 @@ inline void RegisterContent(Engine::Runtime& runtime, const std::string& levelJs
 }
 
 /// Builds the game scene: level, mountain, climb, board of six ("Place1".."Place6"), UI, camera.
-inline void BuildScene(Engine::Scene& scene, int places = 6) {
+inline void BuildScene(Engine::Scene& scene, int places = 6,
+                       const std::function<void(Game::UnitsMergeController&)>& onBoard = {}) {
     Engine::Runtime& runtime = scene.GetRuntime();
     Engine::SceneObject* levelObject = runtime.CreateObject("Level");
     auto* level = levelObject->AddComponent<Game::LevelManager>();
@@ -191,6 +193,7 @@ inline void BuildScene(Engine::Scene& scene, int places = 6) {
         place->SetTakenParticle(taken);
     }
     board->GetPlacecInChilder();
+    if (onBoard) onBoard(*board);
 
     Engine::SceneObject* uiObject = runtime.CreateObject("UI");
     auto* ui = uiObject->AddComponent<RecordingUI>();
@@ -239,9 +242,11 @@ protected:
     void Prepare(const std::string& levelJson = kLevelJson, const std::string& upgradesJson = kRestfulUpgradesJson,
                  int places = 6) {
         RegisterContent(R(), levelJson, upgradesJson);
-        R().RegisterScene("Game", [places](Engine::Scene& scene) { BuildScene(scene, places); });
+        R().RegisterScene("Game", [this, places](Engine::Scene& scene) { BuildScene(scene, places, onBoard); });
     }
     void LoadGame() { R().LoadScene("Game"); }
+    /// Runs on the board while the scene is built, before the level sets it up.
+    std::function<void(Game::UnitsMergeController&)> onBoard;
     /// A new runtime with a fresh in-memory store (a clean install) for the next case of a table.
     void FreshRuntime() {
         runtime.reset();
