@@ -1,23 +1,32 @@
 #include "appcore/pools/PoolsManager.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "appcore/pools/ITypedElement.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 
 namespace AppCore {
 namespace {
-// The key is read from a live copy: a template is only a recipe until it is built.
-const ITypedElement* TypedElementOf(Pool& pool) {
+// The key is read from a built copy: a template is only a recipe until it is built. A pool asked
+// for no copies has none to read, so a throwaway copy is built outside the pool and destroyed
+// again: the pool stays empty and its hand-out and take-back listeners hear nothing.
+std::optional<std::string> TypeKeyOf(Pool& pool) {
     for (size_t i = 0; i < pool.GetObject().ChildCount(); ++i) {
         Engine::SceneObject& copy = pool.GetObject().Child(i);
-        if (copy.IsAlive()) return copy.GetComponent<ITypedElement>();
+        if (!copy.IsAlive()) continue;
+        const ITypedElement* typed = copy.GetComponent<ITypedElement>();
+        return typed ? std::optional<std::string>(typed->TypeAsString()) : std::nullopt;
     }
-    if (Engine::SceneObject* copy = pool.Get()) {
-        pool.Return(copy);
-        return copy->GetComponent<ITypedElement>();
-    }
-    return nullptr;
+    if (!pool.Template().IsValid()) return std::nullopt;
+    Engine::Runtime& runtime = pool.GetRuntime();
+    Engine::SceneObject* throwaway = runtime.Instantiate(pool.Template());
+    if (!throwaway) return std::nullopt;
+    const ITypedElement* typed = throwaway->GetComponent<ITypedElement>();
+    std::optional<std::string> key = typed ? std::optional<std::string>(typed->TypeAsString()) : std::nullopt;
+    runtime.Destroy(throwaway);
+    return key;
 }
 }  // namespace
 
@@ -36,8 +45,8 @@ void PoolsManager::OnCreate() {
             continue;
         }
         Pool* pool = Pool::Create(entry, _initialCountPerType, "Pool");
-        const ITypedElement* typed = TypedElementOf(*pool);
-        if (!typed || !_pools.emplace(typed->TypeAsString(), Engine::Ref<Pool>(pool)).second)
+        const std::optional<std::string> key = TypeKeyOf(*pool);
+        if (!key || !_pools.emplace(*key, Engine::Ref<Pool>(pool)).second)
             Engine::Log::Error("PoolsManager: template '" + entry.Name() + "' has no type key of its own");
     }
 }

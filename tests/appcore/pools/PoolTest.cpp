@@ -177,6 +177,21 @@ TEST_F(PoolTest, PoolsManagerRegistersPoolsByTypeKey) {
     EXPECT_TRUE(manager->Remove(coin));
 }
 
+TEST_F(PoolTest, PoolsManagerWithZeroCopiesHoldsNoneAndTellsNoListener) {
+    const ObjectTemplate heard("Heard", [](SceneObject& o) {
+        o.AddComponent<Typed>("heard");
+        o.AddComponent<Listener>();
+    });
+    auto* manager = R().CreateObject("Pools")->AddComponent<AppCore::PoolsManager>(std::vector<ObjectTemplate>{heard}, 0);
+    R().Step(0.02f);  // the throwaway copy the key was read from is gone by now
+    EXPECT_EQ(manager->AvailableTypes(), std::vector<std::string>{"heard"});
+    EXPECT_TRUE(g_events.empty());
+    SceneObject* copy = manager->Get("heard");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<Pool*>(copy->GetComponent<PoolableElement>()->Pool())->AllCount(), 1u);  // none was left in it
+    EXPECT_EQ(g_events, std::vector<std::string>{"Pooled_Heard_0:on+"});  // only the hand-out asked for
+}
+
 TEST_F(PoolTest, PoolsManagerWithChildrenSwitchesItselfOff) {
     SceneObject* host = R().CreateObject("Pools");
     host->CreateChild("stray");
