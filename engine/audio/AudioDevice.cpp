@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/audio/OpenAlOutput.h"
 #include "engine/audio/SoundPlayer.h"
 
@@ -15,12 +16,33 @@ glm::vec3 ToOutputSpace(const glm::vec3& v) { return {v.x, v.y, -v.z}; }
 AudioDevice::AudioDevice() : _headless(!Runtime::HasCurrent() || Runtime::Current().IsHeadless()) {}
 
 AudioDevice::~AudioDevice() {
-    for (SoundPlayer* player : _players) {
-        player->_registered = false;
-        player->_voice = 0;
-    }
+    DropAllVoices();
+    for (SoundPlayer* player : _players) player->_registered = false;
     _players.clear();
     _output.reset();
+}
+
+void AudioDevice::DropAllVoices() {
+    for (SoundPlayer* player : _players) {
+        if (_output && player->_voice) _output->DeleteVoice(player->_voice);
+        player->_voice = 0;
+    }
+    if (_output)
+        for (unsigned voice : _freeVoices) _output->DeleteVoice(voice);
+    _freeVoices.clear();
+}
+
+void AudioDevice::UseOutput(std::unique_ptr<AudioOutput> output) {
+    DropAllVoices();
+    _output = std::move(output);
+    _opened = true;
+    _voiceShortageLogged = false;
+    _voiceStealingLogged = false;
+}
+
+std::size_t AudioDevice::VoicesInUse() const {
+    return static_cast<std::size_t>(
+        std::count_if(_players.begin(), _players.end(), [](const SoundPlayer* p) { return p->_voice != 0; }));
 }
 
 void AudioDevice::Open() {
@@ -28,9 +50,10 @@ void AudioDevice::Open() {
     _opened = true;
     if (_headless) return;
     std::string why;
-    _output = OpenAlOutput::Open(_deviceName, why);
-    if (_output) Log::Info("Audio output: " + _output->DeviceName());
+    std::unique_ptr<OpenAlOutput> output = OpenAlOutput::Open(_deviceName, why);
+    if (output) Log::Info("Audio output: " + output->DeviceName());
     else Log::Info("No audio device (" + why + "); sound is off");
+    _output = std::move(output);
 }
 
 bool AudioDevice::HasOutput() {
@@ -53,27 +76,69 @@ void AudioDevice::Register(SoundPlayer& player) {
 void AudioDevice::Unregister(SoundPlayer& player) {
     if (!player._registered) return;
     player._registered = false;
+    ReleaseVoice(player);
     std::erase(_players, &player);
-    if (_output && player._voice) _output->DeleteVoice(player._voice);
+}
+
+void AudioDevice::ReleaseVoice(SoundPlayer& player) {
+    if (!player._voice) return;
+    if (_output) {
+        _output->Stop(player._voice);
+        _freeVoices.push_back(player._voice);
+    }
     player._voice = 0;
+}
+
+unsigned AudioDevice::StealVoice(const SoundPlayer& thief) {
+    SoundPlayer* victim = nullptr;
+    float victimGain = 0.0f;
+    for (SoundPlayer* p : _players) {
+        if (p == &thief || !p->_voice) continue;
+        const float gain = p->_mute ? 0.0f : std::max(0.0f, p->_volume);
+        if (!victim || gain < victimGain || (gain == victimGain && p->_voiceSince < victim->_voiceSince)) {
+            victim = p;
+            victimGain = gain;
+        }
+    }
+    if (!victim) return 0;
+    const unsigned voice = victim->_voice;
+    _output->Stop(voice);
+    victim->_voice = 0;
+    return voice;
 }
 
 unsigned AudioDevice::VoiceFor(SoundPlayer& player) {
     if (!HasOutput()) return 0;
-    if (!player._voice) {
-        player._voice = _output->CreateVoice();
-        if (!player._voice && !_voiceShortageLogged) {
+    if (player._voice) return player._voice;
+    unsigned voice = 0;
+    if (!_freeVoices.empty()) {
+        voice = _freeVoices.back();
+        _freeVoices.pop_back();
+    }
+    if (!voice) voice = _output->CreateVoice();
+    if (!voice) {
+        voice = StealVoice(player);
+        if (voice && !_voiceStealingLogged) {
+            _voiceStealingLogged = true;
+            Log::Warning("Audio output is out of voices; the quietest sounds give theirs up");
+        }
+    }
+    if (!voice) {
+        if (!_voiceShortageLogged) {
             _voiceShortageLogged = true;
             Log::Warning("Audio output has no free voice; some sounds are silent");
         }
-        if (player._voice) PushSettings(player);
+        return 0;
     }
-    return player._voice;
+    player._voice = voice;
+    player._voiceSince = ++_voiceClock;
+    PushSettings(player);
+    return voice;
 }
 
 void AudioDevice::PushSettings(SoundPlayer& player) {
     if (!_output || !player._voice) return;
-    OpenAlOutput::VoiceSettings s;
+    AudioOutput::VoiceSettings s;
     s.gain = player._mute ? 0.0f : player._volume;
     s.pitch = player._pitch;
     s.loop = player._loop;
@@ -89,9 +154,7 @@ void AudioDevice::Started(SoundPlayer& player) {
     if (const unsigned voice = VoiceFor(player)) _output->Play(voice, *player._clip, player._time);
 }
 
-void AudioDevice::Stopped(SoundPlayer& player) {
-    if (_output && player._voice) _output->Stop(player._voice);
-}
+void AudioDevice::Stopped(SoundPlayer& player) { ReleaseVoice(player); }
 
 void AudioDevice::PausedChanged(SoundPlayer& player) {
     if (_output && player._voice) _output->SetPaused(player._voice, player._paused);
@@ -108,7 +171,10 @@ void AudioDevice::Update(float /*dt*/, float unscaledDt) {
     for (size_t i = 0; i < _players.size(); ++i) {
         SoundPlayer& player = *_players[i];
         player.Advance(unscaledDt);
-        if (_output && player._voice && player._playing && player._spatialBlend > 0.0f) PushSettings(player);
+        if (!player._voice) continue;
+        // Ended by the clock: the voice is silenced now, before anyone resets the player.
+        if (!player._playing) ReleaseVoice(player);
+        else if (player._spatialBlend > 0.0f) PushSettings(player);
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -10,7 +11,7 @@
 namespace Engine {
 
 class SoundPlayer;
-class OpenAlOutput;
+class AudioOutput;
 
 /// The runtime's audio output: keeps the clock of every SoundPlayer and, on desktop, renders
 /// them through OpenAL. Reach it with Runtime::GetModule<AudioDevice>(); owned by the runtime.
@@ -18,6 +19,12 @@ class OpenAlOutput;
 /// The output device is opened on first use. A headless runtime never opens one (simulated
 /// device). On desktop, when no device can be opened, one informational line is logged and
 /// every player goes on silently, still ending on time.
+///
+/// Voices: a player holds an output voice only while it sounds. Stopping, finishing by the
+/// clock, losing its object or its clip hands the voice back at once (silenced), so nothing set
+/// on the player afterwards reaches a voice that is still draining its tail. When the output
+/// runs out of voices, a new sound takes the voice of the quietest playing sound (the oldest of
+/// equally quiet ones); that sound goes on by the clock, unheard.
 class AudioDevice : public RuntimeModule {
 public:
     ModulePhase Phase() const override { return ModulePhase::Audio; }
@@ -27,14 +34,19 @@ public:
     /// Output device to open (an OpenAL device name); empty = the system default. Only takes
     /// effect before the device is first used.
     void SetDeviceName(std::string name) { _deviceName = std::move(name); }
-    /// Opens the output on first call; true when sound reaches a real device.
+    /// Opens the output on first call; true when sound reaches an output.
     bool HasOutput();
+    /// Sends sound to output from now on in place of the device's own (a simulated output in
+    /// tests, or none). Voices held so far are let go on the old output.
+    void UseOutput(std::unique_ptr<AudioOutput> output);
     /// True once the device has decided between real output and silence.
     bool IsOpened() const { return _opened; }
     /// Where placed sounds are heard from (world position, orientation).
     void SetListener(const glm::vec3& position, const glm::quat& rotation);
     /// Players that have played at least once and are not destroyed.
     std::size_t PlayerCount() const { return _players.size(); }
+    /// Players holding an output voice now.
+    std::size_t VoicesInUse() const;
 
     /// Advances every playing player by the frame's real time (seconds).
     void Update(float dt, float unscaledDt) override;
@@ -52,16 +64,25 @@ private:
     void Seeked(SoundPlayer& player);
 
     void Open();
-    /// The player's voice on the real output, made on demand; 0 when there is none.
+    /// The player's voice on the output, taken on demand (a free one, a new one, or the
+    /// quietest other player's); 0 when there is none.
     unsigned VoiceFor(SoundPlayer& player);
+    /// Silences the player's voice and keeps it for the next sound.
+    void ReleaseVoice(SoundPlayer& player);
+    /// Takes the voice of the quietest (then oldest) other player; 0 when no one has one.
+    unsigned StealVoice(const SoundPlayer& thief);
+    void DropAllVoices();
     void PushSettings(SoundPlayer& player);
 
     std::vector<SoundPlayer*> _players;
-    std::unique_ptr<OpenAlOutput> _output;
+    std::unique_ptr<AudioOutput> _output;
+    std::vector<unsigned> _freeVoices;
+    std::uint64_t _voiceClock = 0;
     std::string _deviceName;
     bool _headless = true;
     bool _opened = false;
     bool _voiceShortageLogged = false;
+    bool _voiceStealingLogged = false;
 };
 
 }  // namespace Engine

@@ -121,6 +121,8 @@ void OpenAlOutput::Play(unsigned voice, const SoundClip& clip, double offset) {
 void OpenAlOutput::Stop(unsigned voice) {
     if (!voice) return;
     alSourceStop(voice);
+    // Detached, so the clip's buffer can be freed while the voice waits for its next sound.
+    alSourcei(voice, AL_BUFFER, 0);
     CheckError("stopping a sound");
 }
 

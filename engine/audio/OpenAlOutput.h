@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine/EngineObject.h"
+#include "engine/audio/AudioOutput.h"
 
 struct ALCdevice_struct;
 struct ALCcontext_struct;
@@ -16,37 +16,24 @@ class SoundClip;
 
 /// One opened OpenAL device and context: voices (sources) and the clip data uploaded to it.
 /// Owned by AudioDevice; everything runs on the game thread.
-class OpenAlOutput {
+class OpenAlOutput : public AudioOutput {
 public:
-    /// What a voice plays with; distances in world units.
-    struct VoiceSettings {
-        float gain = 1.0f;
-        float pitch = 1.0f;
-        bool loop = false;
-        bool placed = false;
-        glm::vec3 position{0.0f};
-        float minDistance = 1.0f;
-        float maxDistance = 500.0f;
-    };
-
     /// Opens deviceName (empty = default). Returns nullptr and sets why when that fails.
     static std::unique_ptr<OpenAlOutput> Open(const std::string& deviceName, std::string& why);
-    ~OpenAlOutput();
+    ~OpenAlOutput() override;
     OpenAlOutput(const OpenAlOutput&) = delete;
     OpenAlOutput& operator=(const OpenAlOutput&) = delete;
 
     const std::string& DeviceName() const { return _name; }
 
-    /// A new voice; 0 when the device has no more.
-    unsigned CreateVoice();
-    void DeleteVoice(unsigned voice);
-    /// Plays clip on voice from offset seconds.
-    void Play(unsigned voice, const SoundClip& clip, double offset);
-    void Stop(unsigned voice);
-    void SetPaused(unsigned voice, bool paused);
-    void Seek(unsigned voice, double offset);
-    void Apply(unsigned voice, const VoiceSettings& settings);
-    void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);
+    unsigned CreateVoice() override;
+    void DeleteVoice(unsigned voice) override;
+    void Play(unsigned voice, const SoundClip& clip, double offset) override;
+    void Stop(unsigned voice) override;
+    void SetPaused(unsigned voice, bool paused) override;
+    void Seek(unsigned voice, double offset) override;
+    void Apply(unsigned voice, const VoiceSettings& settings) override;
+    void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) override;
 
 private:
     OpenAlOutput() = default;

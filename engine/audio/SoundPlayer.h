@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/Component.h"
@@ -86,6 +87,8 @@ private:
     bool _paused = false;
     // The device's handle of this player's output voice; 0 while it has none.
     unsigned _voice = 0;
+    // When the voice was taken (the device's count), so a shortage can pick the oldest.
+    std::uint64_t _voiceSince = 0;
     bool _registered = false;
 };
 
