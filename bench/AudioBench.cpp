@@ -25,6 +25,11 @@ void BM_PooledSoundEffects(benchmark::State& state) {
     runtime.CreateObject("AudioSettingsManager")->AddComponent<AppCore::AudioSettingsManager>();
     runtime.CreateObject("AudioStreamManager")->AddComponent<AppCore::AudioStreamManager>();
     const auto click = Game::GameSounds::ButtonClick();
+    // One burst round first: the pool grows to its working size, buffers reach theirs.
+    for (int f = 0; f < 60; ++f) {
+        for (int i = 0; i < kEffectsPerFrame; ++i) AudioClipExtensions::Play(click, 1.0f, 1.0f);
+        runtime.Step(1.0f / 60.0f);
+    }
     std::size_t allocations = 0;
     for (auto _ : state) {
         const std::size_t before = AllocationCounter::Count();

@@ -350,17 +350,26 @@ void Runtime::RefreshHierarchyActive(SceneObject& o) {
     const bool now = o._activeSelf && parentActive;
     if (now == o._activeInHierarchy) return;
 
-    // Flip the whole subtree first, so callbacks see a consistent hierarchy.
-    std::vector<SceneObject*> changed;
+    // Flip the whole subtree first, so callbacks see a consistent hierarchy. The nodes go on a
+    // kept stack (a callback switching other objects nests above this range and pops its own),
+    // so switching a pooled object on and off allocates nothing.
+    const size_t first = _activeScratch.size();
+    struct Pop {
+        std::vector<SceneObject*>& stack;
+        size_t size;
+        ~Pop() { stack.resize(size); }
+    } pop{_activeScratch, first};
     auto collect = [&](auto& self, SceneObject& node) -> void {
         if (node._dying || (!node._activeSelf && &node != &o)) return;
         node._activeInHierarchy = now;
-        changed.push_back(&node);
+        _activeScratch.push_back(&node);
         for (auto& child : node._children) self(self, *child);
     };
     collect(collect, o);
 
-    for (SceneObject* node : changed) {
+    const size_t end = _activeScratch.size();
+    for (size_t n = first; n < end; ++n) {
+        SceneObject* node = _activeScratch[n];
         if (node->_dying || node->_activeInHierarchy != now) continue;
         for (size_t i = 0; i < node->_components.size(); ++i) {
             Component& c = *node->_components[i];

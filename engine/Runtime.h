@@ -311,6 +311,8 @@ private:
     std::vector<Ref<Component>> _startQueue, _startBatch;
     std::vector<Ref<SceneObject>> _pendingCreation;  // roots built while _buildDepth > 0
     std::vector<SceneObject*> _deadObjects;
+    // Objects whose active state is being switched, innermost switch on top (see RefreshHierarchyActive).
+    std::vector<SceneObject*> _activeScratch;
     std::vector<Component*> _deadComponents;
     bool _componentsHaveHoles = false;
 

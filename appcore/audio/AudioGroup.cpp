@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "appcore/audio/AudioStream.h"
+
 namespace AppCore {
 namespace {
 bool HasId(const IAudioStream* s, const std::string& id) { return s->ID() && *s->ID() == id; }
@@ -21,7 +23,34 @@ IAudioGroup::StreamList All(const IAudioGroup::StreamList& streams, Match match)
 }
 }  // namespace
 
-AudioGroup::AudioGroup(std::string id) : _id(std::move(id)) {}
+AudioGroup::AudioGroup(std::string id) : _id(std::move(id)) {
+    // The layer is this group's own and dies with it.
+    _settings.OnMute.AddUnowned(this, &AudioGroup::RelayMute);
+    _settings.OnPause.AddUnowned(this, &AudioGroup::RelayPause);
+    _settings.OnVolumeChanged.AddUnowned(this, &AudioGroup::RelayVolume);
+    _settings.OnPitchChanged.AddUnowned(this, &AudioGroup::RelayPitch);
+}
+
+// By index: a member may leave (or another join) while the change is passed on.
+void AudioGroup::RelayMute(bool mute) {
+    for (size_t i = 0; i < _streams.size(); ++i)
+        if (auto* s = dynamic_cast<AudioStream*>(_streams[i])) s->OnMute(mute);
+}
+
+void AudioGroup::RelayPause(bool pause) {
+    for (size_t i = 0; i < _streams.size(); ++i)
+        if (auto* s = dynamic_cast<AudioStream*>(_streams[i])) s->OnPause(pause);
+}
+
+void AudioGroup::RelayVolume(float volume) {
+    for (size_t i = 0; i < _streams.size(); ++i)
+        if (auto* s = dynamic_cast<AudioStream*>(_streams[i])) s->OnVolumeChanged(volume);
+}
+
+void AudioGroup::RelayPitch(float pitch) {
+    for (size_t i = 0; i < _streams.size(); ++i)
+        if (auto* s = dynamic_cast<AudioStream*>(_streams[i])) s->OnPitchChanged(pitch);
+}
 
 void AudioGroup::Add(IAudioStream* stream) { _streams.push_back(stream); }
 

@@ -7,8 +7,9 @@
 
 namespace AppCore {
 
-/// A named set of streams with a settings layer of its own: every member stream listens to
-/// the layer. Lists its streams without owning them; owned by AudioGroupManager.
+/// A named set of streams with a settings layer of its own: every member stream hears the
+/// layer's changes, passed on by the group to its members (joining and leaving a group then
+/// costs no subscription). Lists its streams without owning them; owned by AudioGroupManager.
 class AudioGroup final : public IAudioGroup {
 public:
     explicit AudioGroup(std::string id);
@@ -31,6 +32,11 @@ public:
     std::optional<StreamList> GetStreamsByClip(const std::optional<std::string>& clipName) const override;
 
 private:
+    void RelayMute(bool mute);
+    void RelayPause(bool pause);
+    void RelayVolume(float volume);
+    void RelayPitch(float pitch);
+
     std::string _id;
     StreamList _streams;
     AudioSettingsLayer _settings;

@@ -262,12 +262,16 @@ void AudioStream::Unsubscribe(IAudioSettingsLayer& layer) {
 }
 
 void AudioStream::SubscribeSettings() {
-    if (_subscribed) return;
-    _subscribed = true;
-    Subscribe(_settings);
     AudioSettingsManager::Instance();
-    _subscribedMaster = AudioSettingsManager::FindInstance();
-    if (AudioSettingsManager* master = _subscribedMaster.Get()) Subscribe(master->Settings());
+    AudioSettingsManager* master = AudioSettingsManager::FindInstance();
+    // Kept for the stream's whole life (a pooled one's too): subscribing costs allocations,
+    // and a steady stream of pooled sounds must not. Only a new master service is followed.
+    if (_subscribed && _subscribedMaster.Get() == master) return;
+    if (!_subscribed) Subscribe(_settings);
+    else if (AudioSettingsManager* old = _subscribedMaster.Get()) Unsubscribe(old->Settings());
+    _subscribed = true;
+    _subscribedMaster = master;
+    if (master) Subscribe(master->Settings());
 }
 
 void AudioStream::UnsubscribeSettings() {
@@ -279,26 +283,27 @@ void AudioStream::UnsubscribeSettings() {
 }
 
 void AudioStream::SetGroup(IAudioGroup* group) {
+    // An AudioGroup passes its layer's changes on to its members; any other group is listened to.
     if (_group) {
-        Unsubscribe(_group->Settings());
         if (auto* g = dynamic_cast<AudioGroup*>(_group)) g->Remove(this);
+        else Unsubscribe(_group->Settings());
     }
     _group = group;
     if (group) {
         if (auto* g = dynamic_cast<AudioGroup*>(group)) g->Add(this);
-        Subscribe(group->Settings());
+        else Subscribe(group->Settings());
     }
 }
 
 // Life -------------------------------------------------------------------------------------
 
 void AudioStream::Reset() {
-    UnsubscribeSettings();
     SetGroup(nullptr);
     _id.reset();
     _pause = false;
     _settings.Reset();
     _onComplete.clear();
+    _returnToPool = false;
     if (Engine::SoundPlayer* p = _source.Get()) {
         p->SetLoop(false);
         p->SetClip(nullptr);
@@ -320,13 +325,26 @@ void AudioStream::Stop() {
 
 void AudioStream::SetOnComplete(Action action) { _onComplete.push_back(std::move(action)); }
 
+void AudioStream::SetReturnToPoolOnComplete() { _returnToPool = true; }
+
 void AudioStream::InvokeComplete() {
+    if (!_returnToPool && _onComplete.empty()) return;
     // Taken out before running: an action may hand this very stream out again (a pooled
-    // stream comes back first), and the new owner's actions must survive this call.
-    std::vector<Action> actions;
+    // stream comes back first), and the new owner's actions must survive this call. The
+    // outermost call runs from a kept buffer, so a pooled sound's completion allocates nothing.
+    std::vector<Action> nested;
+    std::vector<Action>& actions = _completing ? nested : _running;
     actions.swap(_onComplete);
+    const bool outermost = !_completing;
+    _completing = true;
+    if (_returnToPool) {
+        _returnToPool = false;
+        if (auto* poolable = GetObject().GetComponent<IPoolable>()) poolable->Return();
+    }
     for (const Action& action : actions)
         if (action) action();
+    actions.clear();
+    if (outermost) _completing = false;
 }
 
 void AudioStream::Update() {

@@ -127,6 +127,9 @@ public:
     void Stop();
     /// Appends a completion action.
     void SetOnComplete(Action action);
+    /// Gives the stream back to its pool when it completes, before any completion action runs.
+    /// Set by the pool's builder; cleared by Reset().
+    void SetReturnToPoolOnComplete();
 
     // Layer handlers: each recomputes its value from the three layers, ignoring the argument.
     void OnMute(bool mute);
@@ -160,6 +163,10 @@ private:
     IAudioGroup* _group = nullptr;
     OverrideAudioSettingsFlag _overrideGroupFlags = OverrideAudioSettingsFlag::None;
     std::vector<Action> _onComplete;
+    // The actions of the completion being run, kept so its capacity serves the next one.
+    std::vector<Action> _running;
+    bool _completing = false;
+    bool _returnToPool = false;
     // The master settings subscribed to, so the handlers come off the right layer.
     Engine::Ref<AudioSettingsManager> _subscribedMaster;
     bool _subscribed = false;

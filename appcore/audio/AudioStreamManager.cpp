@@ -32,14 +32,7 @@ AudioStream::Builder AudioStreamManager::GetStreamBuilder() {
     }
     AudioStream* stream = pool->Get<AudioStream>();
     AudioStream::Builder builder(static_cast<IAudioStream*>(stream));
-    if (stream) {
-        Engine::Ref<Pool> home(pool);
-        Engine::Ref<Engine::SceneObject> object(&stream->GetObject());
-        builder.SetOnComplete([home, object] {
-            if (Pool* p = home.Get())
-                if (Engine::SceneObject* o = object.Get()) p->Return(o);
-        });
-    }
+    if (stream) stream->SetReturnToPoolOnComplete();
     return builder;
 }
 

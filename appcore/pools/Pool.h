@@ -23,11 +23,16 @@ public:
     /// `objectTemplate`. Owned by the active scene (mark it persistent to keep it).
     static Pool* Create(const Engine::ObjectTemplate& objectTemplate, int initialCount, const std::string& name);
 
-    /// Runs `action` on every component of type T on `object` itself (not its children), in
-    /// component order.
+    /// Runs `action` on every live component of type T on `object` itself (not its children),
+    /// in component order; components added meanwhile are left out. Allocates nothing.
     template <class T, class F>
     static void CallOn(Engine::SceneObject& object, F&& action) {
-        for (T* component : object.GetComponents<T>()) action(*component);
+        const size_t count = object.ComponentCount();
+        for (size_t i = 0; i < count && i < object.ComponentCount(); ++i) {
+            Engine::Component& c = object.ComponentAt(i);
+            if (!c.IsAlive()) continue;
+            if (T* component = dynamic_cast<T*>(&c)) action(*component);
+        }
     }
 
     /// What the pool copies.
