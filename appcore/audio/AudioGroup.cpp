@@ -10,6 +10,13 @@ bool HasId(const IAudioStream* s, const std::string& id) { return s->ID() && *s-
 bool HasClip(const IAudioStream* s, const Engine::SoundClip* clip) { return s->Clip().get() == clip; }
 bool HasClipName(const IAudioStream* s, const std::string& name) { return s->Clip() && s->Clip()->Name() == name; }
 
+// By index: a member may leave (or another join) while the change is passed on.
+template <class Arg>
+void Relay(const IAudioGroup::StreamList& streams, void (AudioStream::*handler)(Arg), Arg value) {
+    for (size_t i = 0; i < streams.size(); ++i)
+        if (auto* s = dynamic_cast<AudioStream*>(streams[i])) (s->*handler)(value);
+}
+
 template <class Match>
 IAudioStream* First(const IAudioGroup::StreamList& streams, Match match) {
     auto it = std::find_if(streams.begin(), streams.end(), match);
@@ -31,26 +38,10 @@ AudioGroup::AudioGroup(std::string id) : _id(std::move(id)) {
     _settings.OnPitchChanged.AddUnowned(this, &AudioGroup::RelayPitch);
 }
 
-// By index: a member may leave (or another join) while the change is passed on.
-void AudioGroup::RelayMute(bool mute) {
-    for (size_t i = 0; i < _streams.size(); ++i)
-        if (auto* s = dynamic_cast<AudioStream*>(_streams[i])) s->OnMute(mute);
-}
-
-void AudioGroup::RelayPause(bool pause) {
-    for (size_t i = 0; i < _streams.size(); ++i)
-        if (auto* s = dynamic_cast<AudioStream*>(_streams[i])) s->OnPause(pause);
-}
-
-void AudioGroup::RelayVolume(float volume) {
-    for (size_t i = 0; i < _streams.size(); ++i)
-        if (auto* s = dynamic_cast<AudioStream*>(_streams[i])) s->OnVolumeChanged(volume);
-}
-
-void AudioGroup::RelayPitch(float pitch) {
-    for (size_t i = 0; i < _streams.size(); ++i)
-        if (auto* s = dynamic_cast<AudioStream*>(_streams[i])) s->OnPitchChanged(pitch);
-}
+void AudioGroup::RelayMute(bool mute) { Relay(_streams, &AudioStream::OnMute, mute); }
+void AudioGroup::RelayPause(bool pause) { Relay(_streams, &AudioStream::OnPause, pause); }
+void AudioGroup::RelayVolume(float volume) { Relay(_streams, &AudioStream::OnVolumeChanged, volume); }
+void AudioGroup::RelayPitch(float pitch) { Relay(_streams, &AudioStream::OnPitchChanged, pitch); }
 
 void AudioGroup::Add(IAudioStream* stream) { _streams.push_back(stream); }
 
