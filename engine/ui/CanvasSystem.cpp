@@ -88,16 +88,20 @@ void CanvasSystem::Unregister(Canvas* canvas) {
     _canvases.erase(std::remove(_canvases.begin(), _canvases.end(), canvas), _canvases.end());
 }
 
-std::vector<Canvas*> CanvasSystem::CanvasesInDrawOrder() const {
-    std::vector<Canvas*> out;
+const std::vector<Canvas*>& CanvasSystem::CanvasesInDrawOrder() {
+    std::vector<Canvas*>& out = _ordered;
+    out.clear();
     for (Canvas* c : _canvases)
         if (c->IsActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    auto before = [](const Canvas* a, const Canvas* b) {
         const bool aw = a->RenderMode() == CanvasRenderMode::WorldSpace;
         const bool bw = b->RenderMode() == CanvasRenderMode::WorldSpace;
         if (aw != bw) return aw;
         return a->SortOrder() < b->SortOrder();
-    });
+    };
+    // Insertion sort: stable, allocation-free, and there are only a few canvases.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
     return out;
 }
 
@@ -107,7 +111,9 @@ void CanvasSystem::UpdateLayout() {
 
 CanvasElement* CanvasSystem::Raycast(glm::vec2 screenPoint) {
     UpdateLayout();
-    std::vector<Canvas*> canvases = CanvasesInDrawOrder();
+    // A copy: a layout pass inside the walk must not reorder what is being walked.
+    _orderedCopy = CanvasesInDrawOrder();
+    const std::vector<Canvas*>& canvases = _orderedCopy;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
         if (canvas->RenderMode() != CanvasRenderMode::ScreenSpace) continue;
@@ -197,7 +203,8 @@ void CanvasSystem::BuildDrawList(UiDrawList& out) {
     out.screenHeight = screen.Height();
     Atlas();
     UpdateLayout();
-    for (Canvas* canvas : CanvasesInDrawOrder()) {
+    _orderedCopy = CanvasesInDrawOrder();
+    for (Canvas* canvas : _orderedCopy) {
         UiDrawCommand cmd;
         cmd.canvas = canvas;
         cmd.worldSpace = canvas->RenderMode() == CanvasRenderMode::WorldSpace;

@@ -45,8 +45,9 @@ public:
 
     void Register(Canvas* canvas);
     void Unregister(Canvas* canvas);
-    /// Enabled canvases in draw order (world space first, then by sort order). Transient.
-    std::vector<Canvas*> CanvasesInDrawOrder() const;
+    /// Enabled canvases in draw order (world space first, then by sort order). Transient: valid
+    /// until the next call.
+    const std::vector<Canvas*>& CanvasesInDrawOrder();
 
     /// Sizes every screen-space canvas to the screen and lays out every element.
     void UpdateLayout();
@@ -86,6 +87,8 @@ private:
     long long _pressFrame = -1;
     bool _pressMissed = false;
     std::vector<CanvasElement*> _scratch;
+    std::vector<Canvas*> _ordered;
+    std::vector<Canvas*> _orderedCopy;
 };
 
 }  // namespace Engine

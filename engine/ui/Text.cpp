@@ -13,9 +13,8 @@ namespace Engine {
 namespace {
 
 // Decodes UTF-8; a malformed byte reads as U+FFFD and decoding goes on.
-std::vector<std::uint32_t> Decode(const std::string& s) {
-    std::vector<std::uint32_t> out;
-    out.reserve(s.size());
+void Decode(const std::string& s, std::vector<std::uint32_t>& out) {
+    out.clear();
     const size_t n = s.size();
     for (size_t i = 0; i < n;) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -43,7 +42,22 @@ std::vector<std::uint32_t> Decode(const std::string& s) {
         out.push_back(ok ? cp : 0xFFFD);
         i += ok ? extra + 1 : 1;
     }
-    return out;
+}
+
+struct Line {
+    size_t begin, end;
+    float width;
+};
+
+// Scratch buffers shared by every text (the interface runs on the main thread only), so laying
+// out a changed readout allocates nothing once they have grown.
+std::vector<std::uint32_t>& CodepointScratch() {
+    static std::vector<std::uint32_t> v;
+    return v;
+}
+std::vector<Line>& LineScratch() {
+    static std::vector<Line> v;
+    return v;
 }
 
 }  // namespace
@@ -113,7 +127,8 @@ void Text::LayOut() {
     const float ascent = font->Ascent(static_cast<float>(px)) * k;
     const float descent = font->Descent(static_cast<float>(px)) * k;
     const float lineHeight = (ascent - descent + font->LineGap(static_cast<float>(px)) * k) * _lineSpacing;
-    const std::vector<std::uint32_t> cps = Decode(_text);
+    std::vector<std::uint32_t>& cps = CodepointScratch();
+    Decode(_text, cps);
 
     auto advanceOf = [&](std::uint32_t cp, std::uint32_t prev) {
         float a = font->GetGlyph(cp, px).advance * k;
@@ -122,11 +137,8 @@ void Text::LayOut() {
     };
 
     // Break into lines: hard breaks, then (when wrapping) at the last space that fits.
-    struct Line {
-        size_t begin, end;
-        float width;
-    };
-    std::vector<Line> lines;
+    std::vector<Line>& lines = LineScratch();
+    lines.clear();
     const float maxWidth = rect.Size().x;
     size_t lineStart = 0;
     while (lineStart <= cps.size()) {
