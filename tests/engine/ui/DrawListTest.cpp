@@ -194,3 +194,24 @@ TEST_F(DrawListTest, CanvasesDrawWorldFirstThenBySortOrder) {
     EXPECT_EQ(list.commands[2].sortOrder, 3);
     EXPECT_EQ(list.commands[2].firstIndex + list.commands[2].indexCount, list.indices.size());
 }
+
+TEST_F(DrawListTest, WorldSpaceCanvasDrawsInWorldUnits) {
+    SceneObject* o = R().CreateObject("labels");
+    Canvas* world = o->AddComponent<Canvas>();
+    world->SetRenderMode(CanvasRenderMode::WorldSpace);
+    world->Rect().SetSizeDelta({200, 100});
+    o->GetTransform().SetPosition({0, 10, 5});
+    o->GetTransform().SetLocalScale(glm::vec3(0.01f));
+    SceneObject* label = o->CreateChild("label");
+    RectTransform::On(*label).SetSizeDelta({100, 50});
+    label->AddComponent<Image>();
+    canvasObject->SetActive(false);
+    UiDrawList list = Build();
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_TRUE(list.commands[0].worldSpace);
+    for (const UiVertex& v : list.vertices) {
+        EXPECT_NEAR(std::abs(v.position.x), 0.5f, 1e-5f);
+        EXPECT_NEAR(std::abs(v.position.y - 10.0f), 0.25f, 1e-5f);
+        EXPECT_FLOAT_EQ(v.position.z, 5.0f);
+    }
+}
