@@ -56,10 +56,14 @@ CanvasSystem::CanvasSystem() : _runtime(Runtime::Current()) {
 CanvasSystem::~CanvasSystem() = default;
 
 SpriteAtlas& CanvasSystem::Atlas() {
-    if (!_atlas) {
-        _atlas = std::make_unique<SpriteAtlas>();
-        SpriteArt::PaintAll(*_atlas);
-    }
+    // The built-in sprites are painted once per process and copied into each runtime's atlas:
+    // painting takes far longer than copying, and tests make many runtimes.
+    static const SpriteAtlas painted = [] {
+        SpriteAtlas a;
+        SpriteArt::PaintAll(a);
+        return a;
+    }();
+    if (!_atlas) _atlas = std::make_unique<SpriteAtlas>(painted);
     return *_atlas;
 }
 

@@ -21,6 +21,20 @@ SpriteAtlas::SpriteAtlas(int width, int height)
     _white = white;
 }
 
+SpriteAtlas::SpriteAtlas(const SpriteAtlas& other)
+    : _width(other._width),
+      _height(other._height),
+      _pixels(other._pixels),
+      _version(other._version),
+      _shelfX(other._shelfX),
+      _shelfY(other._shelfY),
+      _shelfHeight(other._shelfHeight),
+      _fullReported(other._fullReported),
+      _sprites(other._sprites) {
+    for (const Sprite& sprite : _sprites) _byName.emplace(sprite.name, &sprite);
+    _white = _byName.at("white");
+}
+
 const Sprite* SpriteAtlas::Find(std::string_view name) const {
     auto it = _byName.find(std::string(name));
     if (it != _byName.end()) return it->second;

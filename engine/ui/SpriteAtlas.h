@@ -23,6 +23,9 @@ public:
     using Painter = std::function<glm::vec4(glm::vec2)>;
 
     explicit SpriteAtlas(int width = 2048, int height = 2048);
+    /// A copy with its own pixels and sprites (names resolve to the copy's sprites).
+    SpriteAtlas(const SpriteAtlas& other);
+    SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
     int Width() const { return _width; }
     int Height() const { return _height; }

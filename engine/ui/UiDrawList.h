@@ -28,7 +28,8 @@ struct UiDrawCommand {
 
 /// Everything the interface draws this frame. Commands run world-space canvases first (over the
 /// 3D scene, in sort order), then screen-space canvases in sort order; within a command the
-/// triangles are already in back-to-front order (hierarchy order). Alpha blending, no depth.
+/// triangles are already in back-to-front order (hierarchy order). Alpha blending, no depth
+/// test, no face culling (triangles come in either winding).
 struct UiDrawList {
     std::vector<UiVertex> vertices;
     std::vector<std::uint32_t> indices;
