@@ -14,11 +14,21 @@ bool ParseNumber(const char* text, T& out) {
 
 const char* CommandLine::Usage() {
     return "usage: ropeteam [--headless] [--frames N] [--seed S] [--prefs PATH] [--prefs-dump]\n"
-           "                [--screenshot FILE.png] [--help] [--version]\n"
+           "                [--autoplay [--attempts N] [--tps T]]\n"
+           "                [--screenshot FILE.png [--at-second S | --at-height H | --after-finish S]]\n"
+           "                [--help] [--version]\n"
            "  --headless    play without a window, in fixed steps of 1/60 s\n"
            "  --frames N    frames to step headless (default 600; 60 with --screenshot)\n"
+           "  --autoplay    play by itself: press play, tap, buy between attempts, restart;\n"
+           "                one line per attempt on standard output\n"
+           "  --attempts N  attempts to autoplay (default 1)\n"
+           "  --tps T       taps per second while autoplaying (default 6)\n"
            "  --screenshot FILE.png\n"
-           "                step the frames, draw the last one offscreen at 540 x 960 and save it\n"
+           "                step the frames (or autoplay), draw the last one offscreen at 540 x 960\n"
+           "                and save it\n"
+           "  --at-second S, --at-height H, --after-finish S\n"
+           "                with --autoplay: take the picture in the last attempt S seconds after\n"
+           "                its play control, once its leader is H high, or S seconds after it ended\n"
            "  --seed S      seed for random numbers (default 0)\n"
            "  --prefs PATH  save file to use instead of the one in the user's data folder\n"
            "  --prefs-dump  print every saved key with its type and value, sorted, and exit;\n"
@@ -48,6 +58,24 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
             const char* v = value("--seed");
             if (v && !ParseNumber(v, c.seed)) c.error = "--seed needs a whole number from 0 to 4294967295";
             c.seedGiven = true;
+        } else if (arg == "--autoplay") {
+            c.autoplay = true;
+        } else if (arg == "--attempts") {
+            const char* v = value("--attempts");
+            if (v && (!ParseNumber(v, c.attempts) || c.attempts < 1)) c.error = "--attempts needs a whole number of 1 or more";
+        } else if (arg == "--tps") {
+            const char* v = value("--tps");
+            if (v && (!ParseNumber(v, c.tapsPerSecond) || !(c.tapsPerSecond >= 0.0 && c.tapsPerSecond <= 60.0)))
+                c.error = "--tps needs a number from 0 to 60";
+        } else if (arg == "--at-second" || arg == "--at-height" || arg == "--after-finish") {
+            std::optional<double>& target = arg == "--at-second" ? c.atSecond
+                                            : arg == "--at-height" ? c.atHeight
+                                                                   : c.afterFinish;
+            const char* v = value(arg.c_str());
+            double number = 0.0;
+            if (v && (!ParseNumber(v, number) || !(number >= 0.0 && number < 1e6)))
+                c.error = arg + " needs a number of 0 or more";
+            target = number;
         } else if (arg == "--screenshot") {
             if (const char* v = value("--screenshot")) c.screenshotPath = v;
         } else if (arg == "--prefs") {
@@ -60,5 +88,10 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
         }
         if (!c.error.empty()) break;
     }
+    if (!c.error.empty()) return c;
+    const int moments = c.atSecond.has_value() + c.atHeight.has_value() + c.afterFinish.has_value();
+    if (moments > 0 && !(c.autoplay && c.screenshotPath)) c.error = "--at-second, --at-height and --after-finish need --autoplay and --screenshot";
+    else if (moments > 1) c.error = "choose one of --at-second, --at-height and --after-finish";
+    else if (c.autoplay && !c.headless && !c.screenshotPath) c.error = "--autoplay needs --headless or --screenshot";
     return c;
 }

@@ -13,6 +13,15 @@ struct CommandLine {
     bool seedGiven = false;
     std::optional<std::string> prefsPath;
     bool prefsDump = false;
+    bool autoplay = false;
+    int attempts = 1;
+    double tapsPerSecond = 6.0;
+    // Scripted play before a screenshot (with --autoplay): the picture is taken in the last
+    // attempt once its climb has run this many seconds, or its leader reached this height, or
+    // this many seconds after it ended.
+    std::optional<double> atSecond;
+    std::optional<double> atHeight;
+    std::optional<double> afterFinish;
     bool help = false;
     bool version = false;
     std::string error;  // non-empty when the arguments could not be read

@@ -8,6 +8,17 @@
 #include "engine/render/Screen.h"
 
 int TakeScreenshot(Engine::Runtime& runtime, const std::string& path, long long frames) {
+    return TakeScreenshot(
+        runtime, path,
+        [&runtime, frames] {
+            for (long long i = 0; i < frames && !runtime.App().QuitRequested(); ++i) runtime.Step(1.0f / 60.0f);
+            return true;
+        },
+        [frames] { return "frame " + std::to_string(frames); });
+}
+
+int TakeScreenshot(Engine::Runtime& runtime, const std::string& path, const std::function<bool()>& play,
+                   const std::function<std::string()>& what) {
     constexpr int kWidth = kScreenshotWidth, kHeight = kScreenshotHeight;
     runtime.GetModule<Engine::Screen>().SetSize(kWidth, kHeight);
     Engine::DesktopPlatform platform;
@@ -22,7 +33,12 @@ int TakeScreenshot(Engine::Runtime& runtime, const std::string& path, long long 
         renderer.Shutdown();
         return 1;
     }
-    for (long long i = 0; i < frames && !runtime.App().QuitRequested(); ++i) runtime.Step(1.0f / 60.0f);
+    if (!play()) {
+        std::fprintf(stderr, "ropeteam: no screenshot: the game never reached %s\n", what().c_str());
+        target.Unload();
+        renderer.Shutdown();
+        return 1;
+    }
     target.Bind();
     renderer.RenderFrame(kWidth, kHeight);
     std::string error;
@@ -33,7 +49,6 @@ int TakeScreenshot(Engine::Runtime& runtime, const std::string& path, long long 
         std::fprintf(stderr, "ropeteam: cannot save the screenshot: %s\n", error.c_str());
         return 1;
     }
-    std::printf("ropeteam: screenshot of frame %lld saved to %s\n", frames, path.c_str());
+    std::printf("ropeteam: screenshot of %s saved to %s\n", what().c_str(), path.c_str());
     return 0;
 }
-

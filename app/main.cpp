@@ -1,15 +1,22 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "app/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/Screenshot.h"
 #include "app/Scenes.h"
+#include "engine/DebugConsole.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
+#include "game/climbers/UnitsMovementController.h"
+#include "game/level/LevelManager.h"
 
 #ifndef ROPETEAM_VERSION
 #define ROPETEAM_VERSION "0.0.0"
@@ -26,12 +33,63 @@ int RunHeadless(Engine::Runtime& runtime, long long frames) {
     return 0;
 }
 
+Autoplayer::Options AutoplayOptions(const CommandLine& cl) {
+    Autoplayer::Options options;
+    options.attempts = cl.attempts;
+    options.tapsPerSecond = cl.tapsPerSecond;
+    // The picture after the end needs the game to run on that long.
+    if (cl.afterFinish) options.secondsAfterEnd = std::max(options.secondsAfterEnd, *cl.afterFinish + 0.5);
+    return options;
+}
+
+int RunAutoplay(Engine::Runtime& runtime, const CommandLine& cl) {
+    Autoplayer player(runtime, AutoplayOptions(cl));
+    return player.Run(stdout, isatty(fileno(stderr)) ? stderr : nullptr);
+}
+
+// Autoplays, stopping in the last attempt at the moment the command line names.
+int RunAutoplayScreenshot(Engine::Runtime& runtime, const CommandLine& cl) {
+    Autoplayer player(runtime, AutoplayOptions(cl));
+    const bool anyMoment = cl.atSecond || cl.atHeight || cl.afterFinish;
+    char moment[96] = "the end of the autoplay";
+    if (cl.atSecond) std::snprintf(moment, sizeof moment, "attempt %d at %.1f s", cl.attempts, *cl.atSecond);
+    if (cl.atHeight) std::snprintf(moment, sizeof moment, "attempt %d at height %.1f", cl.attempts, *cl.atHeight);
+    if (cl.afterFinish)
+        std::snprintf(moment, sizeof moment, "attempt %d, %.1f s after its end", cl.attempts, *cl.afterFinish);
+    player.onFrame = [&cl](int attempt, double seconds) {
+        if (attempt != cl.attempts) return false;
+        if (cl.atSecond) return seconds >= *cl.atSecond;
+        if (cl.afterFinish) return seconds < 0.0 && -1.0 - seconds >= *cl.afterFinish - 1e-6;
+        if (cl.atHeight && seconds >= 0.0) {
+            auto* level = Game::LevelManager::Instance();
+            auto* movement = level ? level->UnitsMovementController() : nullptr;
+            return movement && movement->TotalClimbedDistance() >= *cl.atHeight;
+        }
+        return false;
+    };
+    return TakeScreenshot(
+        runtime, *cl.screenshotPath,
+        [&] { return player.Run(stdout, nullptr) == 0 && (!anyMoment || player.Stopped()); },
+        [&moment] { return std::string(moment); });
+}
+
+// F1 flips the debug panel (the tiredness figures) and lists the console's options.
+void ToggleDebugOptions(Engine::Runtime& runtime) {
+    Engine::DebugConsole& console = runtime.Console();
+    if (const Engine::DebugOption* panel = console.FindOption("DebugPanelEnabled")) panel->set(!panel->get());
+    for (const auto* container : console.Containers())
+        for (const auto& option : container->options)
+            Engine::Log::Info("debug option " + container->title + "." + option.name + " = " +
+                              (option.get() ? "on" : "off"));
+}
+
 int RunDesktop(Engine::Runtime& runtime) {
     Engine::DesktopPlatform platform;
     if (!platform.Init("Rope Team")) return 1;
     auto& renderer = runtime.GetModule<Engine::SceneRenderer>();
     renderer.Init();
     double last = platform.Now();
+    bool f1Before = false;
     while (!runtime.App().QuitRequested() && platform.NewFrame(runtime.GetInput())) {
         const double now = platform.Now();
         // A stalled frame (window dragged, debugger) must not fling the climbers.
@@ -39,12 +97,21 @@ int RunDesktop(Engine::Runtime& runtime) {
         last = now;
         runtime.GetModule<Engine::Screen>().SetSize(platform.Width(), platform.Height());
         runtime.Step(dt);
+        const bool f1 = runtime.GetInput().KeyHeld(Engine::Key::F1);
+        if (f1 && !f1Before) ToggleDebugOptions(runtime);
+        f1Before = f1;
         platform.Present();
         const int fps = runtime.GetTime().TargetFrameRate();
         if (fps > 0) platform.SleepSeconds(1.0 / fps - (platform.Now() - now));
     }
     renderer.Shutdown();
     return 0;
+}
+
+// Window closed or quit pressed: everything saved reaches the file before the process ends.
+int CloseStore(Engine::Runtime& runtime, int exitCode) {
+    runtime.Prefs().Close();
+    return exitCode;
 }
 }  // namespace
 
@@ -89,6 +156,8 @@ int main(int argc, char** argv) {
         Engine::Log::Error(e.what());
         return 1;
     }
-    if (cl.screenshotPath) return TakeScreenshot(runtime, *cl.screenshotPath, cl.ScreenshotFrames());
-    return cl.headless ? RunHeadless(runtime, cl.frames) : RunDesktop(runtime);
+    if (cl.screenshotPath && cl.autoplay) return CloseStore(runtime, RunAutoplayScreenshot(runtime, cl));
+    if (cl.screenshotPath) return CloseStore(runtime, TakeScreenshot(runtime, *cl.screenshotPath, cl.ScreenshotFrames()));
+    if (cl.autoplay) return CloseStore(runtime, RunAutoplay(runtime, cl));
+    return CloseStore(runtime, cl.headless ? RunHeadless(runtime, cl.frames) : RunDesktop(runtime));
 }

@@ -43,7 +43,7 @@ bool DesktopPlatform::Open(const std::string& title, int width, int height, bool
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
                                    (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
     if (!_window) {
         Log::Error(std::string("Could not open the game window: ") + SDL_GetError());

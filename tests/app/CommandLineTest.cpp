@@ -30,9 +30,33 @@ TEST(CommandLine, ScreenshotStepsSixtyFramesUnlessToldOtherwise) {
     EXPECT_FALSE(Parse({"--screenshot"}).error.empty());
 }
 
+TEST(CommandLine, ReadsTheAutoplayAndTheMomentOfItsScreenshot) {
+    const CommandLine headless = Parse({"--headless", "--autoplay", "--attempts", "8", "--tps", "4.5"});
+    EXPECT_TRUE(headless.error.empty()) << headless.error;
+    EXPECT_TRUE(headless.autoplay);
+    EXPECT_EQ(headless.attempts, 8);
+    EXPECT_DOUBLE_EQ(headless.tapsPerSecond, 4.5);
+    EXPECT_EQ(Parse({"--headless", "--autoplay"}).attempts, 1);
+    EXPECT_DOUBLE_EQ(Parse({"--headless", "--autoplay"}).tapsPerSecond, 6.0);
+
+    const CommandLine shot = Parse({"--autoplay", "--screenshot", "a.png", "--at-height", "12.5"});
+    EXPECT_TRUE(shot.error.empty()) << shot.error;
+    EXPECT_DOUBLE_EQ(shot.atHeight.value_or(-1), 12.5);
+    EXPECT_DOUBLE_EQ(Parse({"--autoplay", "--screenshot", "a.png", "--at-second", "8"}).atSecond.value_or(-1), 8.0);
+    EXPECT_DOUBLE_EQ(Parse({"--autoplay", "--screenshot", "a.png", "--after-finish", "3"}).afterFinish.value_or(-1), 3.0);
+}
+
 TEST(CommandLine, RefusesWhatItCannotRead) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seed", "4294967296"}, {"--prefs"}, {"--prefs", ""},
-        {"--fly"}};
-    for (const auto& args : bad) EXPECT_FALSE(Parse(args).error.empty()) << args[0];
+        {"--fly"}, {"--headless", "--autoplay", "--attempts", "0"}, {"--headless", "--autoplay", "--tps", "-1"},
+        {"--headless", "--autoplay", "--tps", "fast"}, {"--autoplay"},
+        {"--headless", "--autoplay", "--at-second", "3"}, {"--screenshot", "a.png", "--at-height", "3"},
+        {"--autoplay", "--screenshot", "a.png", "--at-second", "3", "--at-height", "3"},
+        {"--autoplay", "--screenshot", "a.png", "--at-second", "-2"}};
+    for (const auto& args : bad) {
+        std::string joined;
+        for (const char* a : args) joined += std::string(a) + " ";
+        EXPECT_FALSE(Parse(args).error.empty()) << joined;
+    }
 }

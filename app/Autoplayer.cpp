@@ -1,0 +1,226 @@
+#include "app/Autoplayer.h"
+
+#include <cmath>
+
+#include "engine/PreferenceStore.h"
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "game/climbers/Unit.h"
+#include "game/climbers/UnitMergePlace.h"
+#include "game/climbers/UnitsMergeController.h"
+#include "game/climbers/UnitsMovementController.h"
+#include "game/level/LevelManager.h"
+#include "game/level/SaturatingInt.h"
+#include "game/level/UpgradesSettings.h"
+
+namespace {
+constexpr double kLevelWaitSeconds = 10.0;
+
+// The purchase buttons stay hidden during a fresh install's first attempt; the tutorial
+// records the end of that attempt under these keys.
+bool PurchaseButtonsHidden(Engine::PreferenceStore& prefs) {
+    return prefs.GetInt("tutorial_compliete") != 1 && prefs.GetInt("tutorial_already_lost") != 1;
+}
+
+void DrawProgress(std::FILE* progress, int done, int total) {
+    if (!progress) return;
+    constexpr int kWidth = 30;
+    const int filled = total > 0 ? done * kWidth / total : kWidth;
+    std::fprintf(progress, "\r[");
+    for (int i = 0; i < kWidth; ++i) std::fputc(i < filled ? '#' : ' ', progress);
+    std::fprintf(progress, "] %d/%d attempts", done, total);
+    if (done == total) std::fputc('\n', progress);
+    std::fflush(progress);
+}
+}  // namespace
+
+std::string AttemptResult::Line() const {
+    char head[160];
+    std::snprintf(head, sizeof head, "attempt=%d level=%d result=%s height=%.1f earned=%d balance=%d board=", attempt,
+                  level, result.c_str(), static_cast<double>(height), earned, balance);
+    std::string line = head;
+    for (size_t i = 0; i < board.size(); ++i) {
+        if (i) line += ',';
+        line += std::to_string(board[i]);
+    }
+    return line;
+}
+
+Autoplayer::Autoplayer(Engine::Runtime& runtime, Options options) : _runtime(runtime), _options(options) {}
+
+bool Autoplayer::StepFrame(int attempt, double seconds) {
+    _runtime.Step(kStep);
+    if (onFrame && onFrame(attempt, seconds)) _stopped = true;
+    return !_stopped && !_runtime.App().QuitRequested();
+}
+
+bool Autoplayer::WaitForLevel() {
+    const int frames = static_cast<int>(kLevelWaitSeconds / kStep);
+    for (int i = 0; i <= frames; ++i) {
+        Game::LevelManager* level = Game::LevelManager::Instance();
+        // A level counts as ready once its first frame ran (the board and buttons have started).
+        if (level && level->Stage() == Game::LevelStage::Start && level->GetObject().ActiveInHierarchy() &&
+            i > 0)
+            return true;
+        _runtime.Step(kStep);
+        if (_runtime.App().QuitRequested()) return false;
+    }
+    return false;
+}
+
+int Autoplayer::Price(Game::LevelManager& level, Purchase purchase) {
+    const Game::UpgradesSettings* upgrades = level.UpgradesSettings();
+    if (!upgrades) return 0;
+    switch (purchase) {
+        case Purchase::Merge: return upgrades->CurrentMergePrice();
+        case Purchase::Climber: return upgrades->CurrentClimbersPrice();
+        case Purchase::Speed: return upgrades->CurrentSpeedPrice();
+        case Purchase::Stamina: return upgrades->CurrentStaminaPrice();
+    }
+    return 0;
+}
+
+bool Autoplayer::Allowed(Game::LevelManager& level, Purchase purchase) {
+    if (!level.UpgradesSettings()) return false;
+    Game::UnitsMergeController* board = level.UnitsMergeController();
+    switch (purchase) {
+        case Purchase::Merge: return board && board->CanMerge();
+        case Purchase::Climber: return board && board->HasEmptyPlace();
+        case Purchase::Speed:
+        case Purchase::Stamina: return true;
+    }
+    return false;
+}
+
+// Pay, count the purchase, apply it: the order of the purchase buttons.
+bool Autoplayer::Buy(Game::LevelManager& level, Purchase purchase) {
+    Game::UpgradesSettings* upgrades = level.UpgradesSettings();
+    if (!upgrades || !level.MoneyObserver().TryTakeMoney(Price(level, purchase))) return false;
+    Game::UnitsMergeController* board = level.UnitsMergeController();
+    const int gameLevel = level.PrefsContainer().Level();
+    switch (purchase) {
+        case Purchase::Merge:
+            upgrades->SetMergeLevel(Game::SaturatingAdd(upgrades->MergeLevel(), 1));
+            if (board) board->TryMerge();
+            break;
+        case Purchase::Climber:
+            upgrades->SetClimbersLevel(Game::SaturatingAdd(upgrades->ClimbersLevel(), 1));
+            if (board) board->TrySpawnUnit(1);
+            break;
+        case Purchase::Speed:
+            upgrades->SetSpeedLevel(Game::SaturatingAdd(upgrades->SpeedLevel(), 1));
+            upgrades->IncreaseMaxSpeed(gameLevel);
+            break;
+        case Purchase::Stamina:
+            upgrades->SetStaminaLevel(Game::SaturatingAdd(upgrades->StaminaLevel(), 1));
+            upgrades->IncreseSafeDistance(gameLevel);
+            break;
+    }
+    return true;
+}
+
+std::vector<Autoplayer::Purchase> Autoplayer::BuyBetweenAttempts() {
+    std::vector<Purchase> bought;
+    Game::LevelManager* level = Game::LevelManager::Instance();
+    if (!level) return bought;
+    auto affordable = [&](Purchase p) {
+        return Allowed(*level, p) && Price(*level, p) <= level->MoneyObserver().Money();
+    };
+    // Every purchase raises its own price, so the loop ends; the cap guards a zero price.
+    for (int guard = 0; guard < 10000; ++guard) {
+        Purchase next;
+        if (affordable(Purchase::Merge)) next = Purchase::Merge;
+        else if (affordable(Purchase::Climber)) next = Purchase::Climber;
+        else {
+            const bool speed = affordable(Purchase::Speed), stamina = affordable(Purchase::Stamina);
+            if (!speed && !stamina) break;
+            next = speed && (!stamina || Price(*level, Purchase::Speed) <= Price(*level, Purchase::Stamina))
+                       ? Purchase::Speed
+                       : Purchase::Stamina;
+        }
+        if (!Buy(*level, next)) break;
+        bought.push_back(next);
+    }
+    // The board's newcomers take their first frame before the climb starts.
+    _runtime.Step(kStep);
+    return bought;
+}
+
+AttemptResult Autoplayer::PlayAttempt(int attempt) {
+    AttemptResult out;
+    out.attempt = attempt;
+    out.result = "unfinished";
+    Game::LevelManager* level = Game::LevelManager::Instance();
+    if (!level) return out;
+    out.level = level->PrefsContainer().Level() + 1;
+    const int balanceBefore = level->MoneyObserver().Money();
+
+    level->Play();
+    const double tapInterval = _options.tapsPerSecond > 0.0 ? 1.0 / _options.tapsPerSecond : 0.0;
+    double untilTap = 0.0;  // the first tap comes with the play control
+    const long long maxFrames = static_cast<long long>(_options.maxAttemptSeconds / kStep);
+    bool running = true;
+    for (long long frame = 0; running && frame < maxFrames; ++frame) {
+        if (level->Stage() != Game::LevelStage::Playing) break;
+        if (tapInterval > 0.0) {
+            untilTap -= kStep;
+            if (untilTap <= 1e-9) {
+                if (auto* movement = level->UnitsMovementController()) movement->SpeedUp();
+                untilTap += tapInterval;
+            }
+        }
+        running = StepFrame(attempt, static_cast<double>(frame + 1) * kStep);
+        level = Game::LevelManager::Instance();
+        if (!level) return out;
+    }
+    if (level->Stage() == Game::LevelStage::Finish) {
+        // A win has already advanced the saved level.
+        out.result = level->PrefsContainer().Level() + 1 > out.level ? "won" : "lost";
+    }
+    if (auto* movement = level->UnitsMovementController()) out.height = movement->TotalClimbedDistance();
+    const long long afterFrames = static_cast<long long>(_options.secondsAfterEnd / kStep);
+    for (long long frame = 0; running && frame < afterFrames; ++frame)
+        running = StepFrame(attempt, -1.0 - static_cast<double>(frame + 1) * kStep);
+
+    out.balance = level->MoneyObserver().Money();
+    out.earned = out.balance - balanceBefore;
+    if (auto* board = level->UnitsMergeController())
+        for (const auto& place : board->Places()) out.board.push_back(place ? place->SavedUnitLvl() : 0);
+    return out;
+}
+
+bool Autoplayer::Restart() {
+    Game::LevelManager* level = Game::LevelManager::Instance();
+    if (!level) return false;
+    level->Restart();
+    // The reload swaps the level controller; wait for the new one.
+    for (int i = 0; i < static_cast<int>(kLevelWaitSeconds / kStep); ++i) {
+        _runtime.Step(kStep);
+        if (Game::LevelManager::Instance() != level) return WaitForLevel();
+        if (_runtime.App().QuitRequested()) return false;
+    }
+    return false;
+}
+
+int Autoplayer::Run(std::FILE* out, std::FILE* progress) {
+    if (!WaitForLevel()) {
+        std::fprintf(stderr, "ropeteam: the game scene did not become ready to play\n");
+        return 1;
+    }
+    DrawProgress(progress, 0, _options.attempts);
+    for (int attempt = 1; attempt <= _options.attempts; ++attempt) {
+        if (attempt > 1 && !Restart()) {
+            std::fprintf(stderr, "ropeteam: the level did not come back after the restart\n");
+            return 1;
+        }
+        // A fresh install's first attempt has no purchase buttons.
+        if (attempt > 1 || !PurchaseButtonsHidden(_runtime.Prefs())) BuyBetweenAttempts();
+        const AttemptResult result = PlayAttempt(attempt);
+        if (_stopped) break;
+        std::fprintf(out, "%s\n", result.Line().c_str());
+        std::fflush(out);
+        DrawProgress(progress, attempt, _options.attempts);
+        if (_runtime.App().QuitRequested()) break;
+    }
+    return 0;
+}

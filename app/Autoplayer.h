@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Game {
+class LevelManager;
+}
+
+/// What one autoplayed attempt came to, as the game saved it.
+struct AttemptResult {
+    int attempt = 0;       // counted from 1 within the run
+    int level = 0;         // level played, counted from 1 as the interface shows it
+    std::string result;    // "won", "lost", or "unfinished" when the attempt ran out of time
+    float height = 0.0f;   // leader's height when the attempt ended, world units
+    int earned = 0;        // balance gained during the attempt
+    int balance = 0;       // balance afterwards
+    std::vector<int> board;  // saved level of each place, in board order
+
+    /// "attempt=3 level=1 result=lost height=27.4 earned=312 balance=512 board=2,1,1,0,0,0"
+    std::string Line() const;
+};
+
+/// Plays the loaded game by itself, as a player would, through the game's own controls: the
+/// play control (LevelManager::Play), taps at a steady rate (UnitsMovementController::SpeedUp),
+/// the purchases between attempts, and the restart control. Every step is a fixed 1/60 s, so
+/// a run depends only on the runtime's seed and the saved progress it starts from.
+class Autoplayer {
+public:
+    struct Options {
+        int attempts = 1;
+        double tapsPerSecond = 6.0;
+        /// An attempt still climbing after this long (game seconds) is cut short.
+        double maxAttemptSeconds = 600.0;
+        /// Game seconds stepped after an attempt ends before the restart control is pressed.
+        double secondsAfterEnd = 2.0;
+    };
+    /// Purchases in the order a sensible player weighs them.
+    enum class Purchase { Merge, Climber, Speed, Stamina };
+
+    static constexpr float kStep = 1.0f / 60.0f;
+
+    Autoplayer(Engine::Runtime& runtime, Options options);
+
+    /// Called after every frame step of an attempt with the attempt number and the game seconds
+    /// since its play control was pressed (negative after the attempt ended: seconds since its
+    /// end, as -1 - s); returning true stops the run at once (a screenshot is taken there).
+    std::function<bool(int attempt, double seconds)> onFrame;
+
+    /// Steps until a level is ready to play (stage Start); false when none came within 10 s.
+    bool WaitForLevel();
+    /// Spends the balance: merge when it can, else climbers while places are free, else the
+    /// cheaper of speed and stamina; until nothing more is affordable. Returns what it bought.
+    std::vector<Purchase> BuyBetweenAttempts();
+    /// Presses play, taps until the attempt ends, steps a little past the end. The result is
+    /// read from the saved progress. Does not restart.
+    AttemptResult PlayAttempt(int attempt);
+    /// Presses the restart control and waits for the reloaded level.
+    bool Restart();
+
+    /// Plays every attempt, one line each on out; a progress bar on progress (may be null).
+    /// Returns the process exit code: 0, or 1 when the game scene never became ready.
+    int Run(std::FILE* out, std::FILE* progress);
+    /// True when onFrame asked to stop.
+    bool Stopped() const { return _stopped; }
+
+    /// Price of a purchase now, and whether the board allows it (ignores the balance).
+    static int Price(Game::LevelManager& level, Purchase purchase);
+    static bool Allowed(Game::LevelManager& level, Purchase purchase);
+    /// Pays and applies one purchase as its button does; false when the wallet refused.
+    static bool Buy(Game::LevelManager& level, Purchase purchase);
+
+private:
+    bool StepFrame(int attempt, double seconds);
+
+    Engine::Runtime& _runtime;
+    Options _options;
+    bool _stopped = false;
+    bool _boughtThisRun = false;
+};

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Autoplayer.h"
+#include "tests/game/GameTestScene.h"
+
+namespace {
+using Purchase = Autoplayer::Purchase;
+
+// Climbers tire quickly past the safe distance: an attempt ends in a loss on the way up.
+const char* kTiringUpgrades = R"({"baseSpeed": 3, "TirednessExponentialMultiplier": 5, "MinTirednessIncrese": 0.5,
+  "MaxTirednessIncrese": 5})";
+
+class AutoplayerTest : public GameTest::GameSceneFixture {
+protected:
+    void Start(const std::string& upgrades = GameTest::kRestfulUpgradesJson) {
+        Prepare(GameTest::kLevelJson, upgrades);
+        LoadGame();
+    }
+    /// Runs the autoplayer and returns its lines.
+    std::vector<std::string> Autoplay(int attempts, double tps = 6.0) {
+        Autoplayer::Options options;
+        options.attempts = attempts;
+        options.tapsPerSecond = tps;
+        options.maxAttemptSeconds = 120.0;
+        Autoplayer player(R(), options);
+        char* text = nullptr;
+        size_t size = 0;
+        std::FILE* out = open_memstream(&text, &size);
+        EXPECT_EQ(player.Run(out, nullptr), 0);
+        std::fclose(out);
+        std::vector<std::string> lines;
+        std::string all(text, size);
+        std::free(text);
+        for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(all.substr(start, end - start));
+        return lines;
+    }
+};
+}  // namespace
+
+TEST(AttemptResult, PrintsItsKeysInOrderWithOneDecimal) {
+    struct Case {
+        AttemptResult r;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{3, 1, "lost", 27.44f, 312, 512, {2, 1, 1, 0, 0, 0}},
+         "attempt=3 level=1 result=lost height=27.4 earned=312 balance=512 board=2,1,1,0,0,0"},
+        {{1, 10, "won", 99.96f, 0, 2147483647, {7}}, "attempt=1 level=10 result=won height=100.0 earned=0 balance=2147483647 board=7"},
+        {{2, 1, "unfinished", 0.0f, -5, 0, {}}, "attempt=2 level=1 result=unfinished height=0.0 earned=-5 balance=0 board="},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.r.Line(), c.line);
+}
+
+// Each row: the board and balance before buying, what the player buys, and the board after.
+TEST_F(AutoplayerTest, BuysMergesFirstThenClimbersThenTheCheaperUpgrade) {
+    struct Case {
+        const char* what;
+        std::vector<int> board;
+        int money;
+        std::vector<Purchase> bought;
+        std::vector<int> boardAfter;
+    };
+    // Default prices: climber 100 (+250 each), merge 300 (+750), speed and stamina 250 (+250).
+    const Case cases[] = {
+        {"nothing affordable", {1, 0, 0, 0, 0, 0}, 99, {}, {1, 0, 0, 0, 0, 0}},
+        {"two climbers, then the merge they make", {1, 0, 0, 0, 0, 0}, 100 + 350 + 300,
+         {Purchase::Climber, Purchase::Climber, Purchase::Merge}, {2, 0, 0, 0, 0, 0}},
+        {"a merge before a climber", {1, 1, 1, 0, 0, 0}, 300, {Purchase::Merge}, {2, 0, 0, 0, 0, 0}},
+        {"full board, no merge: speed before stamina at the same price", {1, 2, 3, 4, 5, 6}, 500,
+         {Purchase::Speed, Purchase::Stamina}, {1, 2, 3, 4, 5, 6}},
+        {"an unaffordable merge does not stop a cheaper climber", {1, 1, 1, 0, 0, 0}, 299, {Purchase::Climber},
+         {1, 1, 1, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshRuntime();
+        for (size_t i = 0; i < c.board.size(); ++i)
+            Prefs().SetInt("Place" + std::to_string(i + 1) + "_saved_unit_lvl", c.board[i]);
+        Prefs().SetInt("Money", c.money);
+        Start();
+        Frames(1);
+        Autoplayer player(R(), {});
+        EXPECT_EQ(player.BuyBetweenAttempts(), c.bought);
+        EXPECT_EQ(SavedLevels(), c.boardAfter);
+    }
+}
+
+TEST_F(AutoplayerTest, PurchasesPayAndCountLikeTheButtons) {
+    Prefs().SetInt("Money", 100000);
+    Start();
+    Frames(1);
+    Game::UpgradesSettings& upgrades = *Level().UpgradesSettings();
+    struct Case {
+        Purchase purchase;
+        int price;
+        std::function<int()> count;
+    };
+    const Case cases[] = {
+        {Purchase::Climber, 100, [&] { return upgrades.ClimbersLevel(); }},
+        {Purchase::Speed, 250, [&] { return upgrades.SpeedLevel(); }},
+        {Purchase::Stamina, 250, [&] { return upgrades.StaminaLevel(); }},
+    };
+    for (const Case& c : cases) {
+        const int before = Level().MoneyObserver().Money();
+        EXPECT_EQ(Autoplayer::Price(Level(), c.purchase), c.price);
+        ASSERT_TRUE(Autoplayer::Buy(Level(), c.purchase));
+        EXPECT_EQ(before - Level().MoneyObserver().Money(), c.price);
+        EXPECT_EQ(c.count(), 1);
+    }
+    EXPECT_GT(upgrades.GetCurrentMaxSpeed(0), 12.0f) << "the speed bought applies to the level played";
+    EXPECT_GT(upgrades.GetSafeDistance(0), 0.0f);
+    Prefs().SetInt("Money", 10);
+    EXPECT_FALSE(Autoplayer::Buy(Level(), Purchase::Climber)) << "the wallet refuses";
+    EXPECT_EQ(Level().MoneyObserver().Money(), 10);
+    EXPECT_EQ(upgrades.ClimbersLevel(), 1);
+}
+
+TEST_F(AutoplayerTest, AWonAttemptAdvancesAndTheNextAttemptPlaysTheNextLevel) {
+    Start();
+    const std::vector<std::string> lines = Autoplay(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("attempt=1 level=1 result=won height=", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("attempt=2 level=2 result=won height=", 0), 0u) << lines[1];
+    EXPECT_NE(lines[0].find(" board=1,0,0,0,0,0"), std::string::npos) << lines[0];
+    EXPECT_EQ(Level().PrefsContainer().Level(), 2);
+}
+
+TEST_F(AutoplayerTest, ALostAttemptReportsItsHeightAndKeepsItAsTheHighScore) {
+    Start(kTiringUpgrades);
+    const std::vector<std::string> lines = Autoplay(1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("attempt=1 level=1 result=lost height=", 0), 0u) << lines[0];
+    const float height = Level().PrefsContainer().HighScore();
+    EXPECT_GT(height, 5.0f) << "climbed past the safe distance before tiring";
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "height=%.1f ", static_cast<double>(height));
+    EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
+}
+
+TEST_F(AutoplayerTest, WithoutTapsTheAttemptRunsOutOfTime) {
+    Start();
+    Autoplayer::Options options;
+    options.tapsPerSecond = 0.0;
+    options.maxAttemptSeconds = 3.0;
+    Autoplayer player(R(), options);
+    ASSERT_TRUE(player.WaitForLevel());
+    const AttemptResult r = player.PlayAttempt(1);
+    EXPECT_EQ(r.result, "unfinished");
+    EXPECT_EQ(Level().Stage(), Game::LevelStage::Playing);
+}
+
+TEST_F(AutoplayerTest, TheSameSeedPlaysTheSameAttempts) {
+    std::vector<std::vector<std::string>> runs;
+    for (int run = 0; run < 2; ++run) {
+        FreshRuntime();
+        Prefs().SetInt("Money", 900);
+        Start(kTiringUpgrades);
+        runs.push_back(Autoplay(3, 5.0));
+    }
+    ASSERT_EQ(runs[0].size(), 3u);
+    EXPECT_EQ(runs[0], runs[1]);
+}
