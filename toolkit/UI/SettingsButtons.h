@@ -13,97 +13,92 @@
 
 namespace QuickPrototyping::UI {
 
-/// Plays a clip once on a pooled stream (a missing clip plays nothing).
-void PlayClickSound(const std::shared_ptr<Engine::SoundClip>& clip, float volume, float pitch);
+/// A clip with its volume and pitch, played once on a pooled stream.
+struct ClickSound {
+    std::shared_ptr<Engine::SoundClip> clip;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    /// A missing clip plays nothing (the pooled stream goes straight back).
+    void Play() const;
+};
 
-// Every button below takes the Button of its own object on creation and listens to its clicks
-// while enabled.
+/// A component on a button: takes the Button of its own object on creation and hears its
+/// clicks while enabled. `Base` is Engine::Component or BaseAnimationTrigger.
+template <class Base>
+class ButtonBehaviour : public Base {
+public:
+    void OnCreate() override { _button = this->template GetComponent<Engine::Button>(); }
+    void OnEnable() override {
+        if (Engine::Button* b = _button.Get()) b->OnClick.Add(this, &ButtonBehaviour::OnClick);
+    }
+    void OnDisable() override {
+        if (Engine::Button* b = _button.Get()) b->OnClick.Remove(this, &ButtonBehaviour::OnClick);
+    }
+    virtual void OnClick() = 0;
+
+protected:
+    Engine::Ref<Engine::Button> _button;
+};
 
 /// Opens a web page (http or https only) with the device's handler.
-class OpenURLButton : public Engine::Component {
+class OpenURLButton : public ButtonBehaviour<Engine::Component> {
 public:
     /// The game's own page unless a scene sets another.
     static constexpr const char* DefaultUrl = "https://ropeteam.example/";
     const std::string& Url() const { return _url; }
     void SetUrl(std::string url) { _url = std::move(url); }
 
-    void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnClick();
+    void OnClick() override;
 
 private:
-    Engine::Ref<Engine::Button> _button;
     std::string _url = DefaultUrl;
 };
 
 /// Quits the game; the preference store is written out first, so nothing is lost.
-class QuitButton : public Engine::Component {
+class QuitButton : public ButtonBehaviour<Engine::Component> {
 public:
-    void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnClick();
-
-private:
-    Engine::Ref<Engine::Button> _button;
+    void OnClick() override;
 };
 
 /// Plays a sound on a pooled stream.
-class SfxButton : public Engine::Component {
+class SfxButton : public ButtonBehaviour<Engine::Component> {
 public:
     void SetClip(std::shared_ptr<Engine::SoundClip> clip, float volume = 1.0f, float pitch = 1.0f) {
-        _audioClip = std::move(clip);
-        _volume = volume;
-        _pitch = pitch;
+        _sound = {std::move(clip), volume, pitch};
     }
 
-    void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnClick();
+    void OnClick() override;
 
 private:
-    Engine::Ref<Engine::Button> _button;
-    std::shared_ptr<Engine::SoundClip> _audioClip;
-    float _volume = 1.0f;
-    float _pitch = 1.0f;
+    ClickSound _sound;
 };
 
 /// Changes the scene through the scene manager (in the background by default).
-class SwitchSceneButton : public BaseAnimationTrigger {
+class SwitchSceneButton : public ButtonBehaviour<BaseAnimationTrigger> {
 public:
     void SetScene(std::string sceneName, bool async = true) {
         _sceneName = std::move(sceneName);
         _async = async;
     }
 
-    void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnClick();
+    void OnClick() override;
 
 protected:
     virtual std::shared_ptr<AppCore::ISceneTransition> ChangeScene(const std::string& sceneName, bool async);
 
 private:
-    Engine::Ref<Engine::Button> _button;
     std::string _sceneName;
     bool _async = true;
 };
 
 /// Gives one haptic pulse.
-class VibroButton : public BaseAnimationTrigger {
+class VibroButton : public ButtonBehaviour<BaseAnimationTrigger> {
 public:
     void SetVibroType(AppCore::VibroType type) { _vibroType = type; }
 
-    void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnClick();
+    void OnClick() override;
 
 private:
-    Engine::Ref<Engine::Button> _button;
     AppCore::VibroType _vibroType = AppCore::VibroType::ImpactMedium;
 };
 

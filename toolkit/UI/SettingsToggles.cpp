@@ -83,7 +83,7 @@ void VibrationToggle::OnPointerClick() {
 void SfxToggle::OnCreate() { _toggle = GetComponent<Engine::Toggle>(); }
 
 void SfxToggle::OnPointerClick() {
-    if (AcceptsClick(_toggle.Get())) PlayClickSound(_audioClip, _volume, _pitch);
+    if (AcceptsClick(_toggle.Get())) _sound.Play();
 }
 
 void VibroToggle::OnCreate() { _toggle = GetComponent<Engine::Toggle>(); }

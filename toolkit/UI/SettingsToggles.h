@@ -13,6 +13,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
 #include "toolkit/UI/AnimationTriggers.h"
+#include "toolkit/UI/SettingsButtons.h"
 
 namespace QuickPrototyping::UI {
 
@@ -81,18 +82,14 @@ private:
 class SfxToggle : public Engine::Component {
 public:
     void SetClip(std::shared_ptr<Engine::SoundClip> clip, float volume = 1.0f, float pitch = 1.0f) {
-        _audioClip = std::move(clip);
-        _volume = volume;
-        _pitch = pitch;
+        _sound = {std::move(clip), volume, pitch};
     }
     void OnCreate() override;
     void OnPointerClick() override;
 
 private:
     Engine::Ref<Engine::Toggle> _toggle;
-    std::shared_ptr<Engine::SoundClip> _audioClip;
-    float _volume = 1.0f;
-    float _pitch = 1.0f;
+    ClickSound _sound;
 };
 
 /// Gives a haptic pulse on a click.

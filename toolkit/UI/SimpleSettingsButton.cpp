@@ -50,15 +50,11 @@ void SimpleSettingsButton::SetGearAnimations(UITweenAnimation* click, UITweenAni
 }
 
 void SimpleSettingsButton::SetOpenSound(std::shared_ptr<Engine::SoundClip> clip, float volume, float pitch) {
-    _openClip = std::move(clip);
-    _openVolume = volume;
-    _openPitch = pitch;
+    _openSound = {std::move(clip), volume, pitch};
 }
 
 void SimpleSettingsButton::SetCloseSound(std::shared_ptr<Engine::SoundClip> clip, float volume, float pitch) {
-    _closeClip = std::move(clip);
-    _closeVolume = volume;
-    _closePitch = pitch;
+    _closeSound = {std::move(clip), volume, pitch};
 }
 
 void SimpleSettingsButton::OnCreate() {
@@ -96,16 +92,12 @@ void SimpleSettingsButton::OnDestroy() { _cascadeSequence.Kill(); }
 void SimpleSettingsButton::OnClick() {
     _isShown = !_isShown;
     PlayAnimation(_gearClickAnimation);
-    std::shared_ptr<Engine::SoundClip> clip;
-    float volume = 0.0f, pitch = 1.0f;
-    if (_isShown) {
-        clip = _openClip, volume = _openVolume, pitch = _openPitch;
+    if (_isShown)
         ShowAnimation(false);
-    } else {
-        clip = _closeClip, volume = _closeVolume, pitch = _closePitch;
+    else
         HideAnimation(false);
-    }
-    if (volume > 0.0f && clip) PlayClickSound(clip, volume, pitch);
+    const ClickSound& sound = _isShown ? _openSound : _closeSound;
+    if (sound.volume > 0.0f && sound.clip) sound.Play();
 }
 
 void SimpleSettingsButton::ShowAnimation(bool immediate) {

@@ -10,6 +10,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "toolkit/UI/SettingsButtons.h"
 #include "toolkit/UI/UIAnimation.h"
 
 namespace QuickPrototyping::UI {
@@ -73,12 +74,8 @@ private:
     Engine::Ref<Engine::RectTransform> _rt;
     Engine::Ref<Engine::Button> _button;
     bool _isShown = false;
-    std::shared_ptr<Engine::SoundClip> _openClip;
-    float _openVolume = 1.0f;
-    float _openPitch = 1.0f;
-    std::shared_ptr<Engine::SoundClip> _closeClip;
-    float _closeVolume = 1.0f;
-    float _closePitch = 1.0f;
+    ClickSound _openSound;
+    ClickSound _closeSound;
     Engine::Ref<UITweenAnimation> _gearClickAnimation;
     Engine::Ref<UITweenAnimation> _gearOpenAnimation;
     Engine::Ref<UITweenAnimation> _gearCloseAnimation;
