@@ -1,6 +1,6 @@
 #include "app/Scenes.h"
 
-#include "appcore/audio/SFXManager.h"
+#include "app/content/GameContent.h"
 #include "appcore/settings/Initializer.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -11,8 +11,6 @@ void RegisterScenes(Engine::Runtime& runtime) {
     runtime.RegisterScene("Boot", [](Engine::Scene& scene) {
         scene.GetRuntime().CreateObject("Initializer")->AddComponent<AppCore::Initializer>();
     });
-    // The rest of the game's content joins this scene as it is written.
-    runtime.RegisterScene("Game", [](Engine::Scene& scene) {
-        scene.GetRuntime().CreateObject("SFXManager")->AddComponent<Game::SFXManager>()->UseBuiltInClips();
-    });
+    Content::RegisterGameContent(runtime);
+    runtime.RegisterScene("Game", [](Engine::Scene& scene) { Content::BuildGameScene(scene); });
 }

@@ -1,0 +1,379 @@
+#include "app/content/ClimberContent.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <vector>
+
+#include "app/content/ContentColors.h"
+#include "app/content/ContentMaterials.h"
+#include "app/content/LevelContent.h"
+#include "app/content/MeshKit.h"
+#include "engine/Runtime.h"
+#include "engine/StaticReset.h"
+#include "engine/TemplateRegistry.h"
+#include "engine/animation/IkSolver.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/RopeSolver.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/climbers/CustomUnitRopePhysic.h"
+#include "game/climbers/IKController.h"
+#include "game/climbers/RagdollController.h"
+#include "game/climbers/Unit.h"
+#include "game/climbers/UnitAnimator.h"
+#include "game/climbers/UnitLimb.h"
+#include "game/climbers/UnitRope.h"
+#include "game/climbers/UnitTiredness.h"
+#include "game/scenery/SmartParticle.h"
+
+namespace Content {
+namespace {
+
+using MeshPtr = std::shared_ptr<const Engine::Mesh>;
+using B = ClimberBone;
+
+struct BoneRest {
+    B bone;
+    B parent;  // Count: the model itself
+    glm::vec3 model;  // rest position in model space (feet at the origin, facing +z)
+};
+
+// A standing pose about 1.8 units tall, arms down.
+constexpr BoneRest kRest[kClimberBoneCount] = {
+    {B::Hips, B::Count, {0.0f, 0.95f, 0.0f}},        {B::Spine, B::Hips, {0.0f, 1.2f, 0.0f}},
+    {B::Head, B::Spine, {0.0f, 1.6f, 0.0f}},         {B::UpperArmL, B::Spine, {-0.22f, 1.47f, 0.0f}},
+    {B::LowerArmL, B::UpperArmL, {-0.22f, 1.19f, 0.0f}}, {B::HandL, B::LowerArmL, {-0.22f, 0.93f, 0.0f}},
+    {B::UpperArmR, B::Spine, {0.22f, 1.47f, 0.0f}},  {B::LowerArmR, B::UpperArmR, {0.22f, 1.19f, 0.0f}},
+    {B::HandR, B::LowerArmR, {0.22f, 0.93f, 0.0f}},  {B::UpperLegL, B::Hips, {-0.1f, 0.9f, 0.0f}},
+    {B::LowerLegL, B::UpperLegL, {-0.1f, 0.49f, 0.0f}}, {B::FootL, B::LowerLegL, {-0.1f, 0.08f, 0.0f}},
+    {B::UpperLegR, B::Hips, {0.1f, 0.9f, 0.0f}},     {B::LowerLegR, B::UpperLegR, {0.1f, 0.49f, 0.0f}},
+    {B::FootR, B::LowerLegR, {0.1f, 0.08f, 0.0f}},
+};
+
+int I(B b) { return static_cast<int>(b); }
+glm::vec3 At(B b) { return kRest[I(b)].model; }
+
+// Every climber's ragdoll is a collision group of its own, so its parts never push each other.
+int g_nextRagdollGroup = 1;
+Engine::StaticReset g_resetRagdollGroup(g_nextRagdollGroup, 1);
+
+/// The meshes of one climber level, built once and shared by every copy.
+struct ClimberArt {
+    MeshPtr body, gear, dark, lamp, flagPole, flagCloth;
+    std::vector<glm::mat4> bindPoses;
+    float scale = 1.0f;
+};
+
+ClimberArt BuildArt(int level) {
+    ClimberArt art;
+    art.scale = 1.0f + 0.03f * static_cast<float>(level - 1);
+    for (const BoneRest& r : kRest) art.bindPoses.push_back(glm::translate(glm::mat4(1.0f), -r.model));
+
+    MeshBuilder body;
+    body.CapsuleBetween({0, 0.86f, 0}, {0, 1.02f, 0}, 0.15f, I(B::Hips));
+    body.CapsuleBetween({0, 1.1f, 0}, {0, 1.4f, 0}, 0.19f, I(B::Spine));
+    body.Append(Engine::Mesh::Sphere(0.14f, 14, 10), glm::translate(glm::mat4(1.0f), {0, 1.72f, 0.01f}), I(B::Head));
+    body.CapsuleBetween({0, 1.5f, 0}, {0, 1.62f, 0}, 0.06f, I(B::Head));
+    for (float s : {-1.0f, 1.0f}) {
+        const bool left = s < 0.0f;
+        const float ax = 0.22f * s, lx = 0.1f * s;
+        body.CapsuleBetween({ax, 1.44f, 0}, {ax, 1.21f, 0}, 0.065f, I(left ? B::UpperArmL : B::UpperArmR));
+        body.CapsuleBetween({ax, 1.17f, 0}, {ax, 0.98f, 0}, 0.055f, I(left ? B::LowerArmL : B::LowerArmR));
+        body.Append(Engine::Mesh::Sphere(0.062f, 10, 8), glm::translate(glm::mat4(1.0f), {ax, 0.9f, 0.01f}),
+                    I(left ? B::HandL : B::HandR));
+        body.CapsuleBetween({lx, 0.86f, 0}, {lx, 0.53f, 0}, 0.08f, I(left ? B::UpperLegL : B::UpperLegR));
+        body.CapsuleBetween({lx, 0.47f, 0}, {lx, 0.15f, 0}, 0.07f, I(left ? B::LowerLegL : B::LowerLegR));
+    }
+
+    MeshBuilder gear;
+    // Helmet: a flattened dome over the head; backpack on the back (towards the camera).
+    gear.Append(Engine::Mesh::Sphere(0.165f, 14, 10),
+                glm::scale(glm::translate(glm::mat4(1.0f), {0, 1.785f, 0.0f}), {1.0f, 0.72f, 1.06f}), I(B::Head));
+    gear.Append(Engine::Mesh::Box({0.34f, 0.4f, 0.17f}), glm::translate(glm::mat4(1.0f), {0, 1.29f, -0.25f}),
+                I(B::Spine));
+    gear.Append(Engine::Mesh::Cylinder(0.07f, 0.36f, 10),
+                glm::rotate(glm::translate(glm::mat4(1.0f), {0, 1.52f, -0.27f}), 1.5708f, {0, 0, 1}), I(B::Spine));
+    if (level >= 3)  // a scarf
+        gear.Append(Engine::Mesh::Cylinder(0.105f, 0.07f, 12), glm::translate(glm::mat4(1.0f), {0, 1.5f, 0}),
+                    I(B::Spine));
+    for (float s : {-1.0f, 1.0f})  // elbow and knee pads
+        gear.Append(Engine::Mesh::Sphere(0.07f, 8, 6), glm::translate(glm::mat4(1.0f), {0.1f * s, 0.5f, 0.05f}),
+                    I(s < 0 ? B::LowerLegL : B::LowerLegR));
+
+    MeshBuilder dark;
+    for (float s : {-1.0f, 1.0f}) {
+        dark.Append(Engine::Mesh::Box({0.13f, 0.1f, 0.24f}), glm::translate(glm::mat4(1.0f), {0.1f * s, 0.06f, 0.04f}),
+                    I(s < 0 ? B::FootL : B::FootR));
+        // Backpack straps.
+        dark.Append(Engine::Mesh::Box({0.05f, 0.38f, 0.04f}), glm::translate(glm::mat4(1.0f), {0.1f * s, 1.3f, 0.18f}),
+                    I(B::Spine));
+    }
+    dark.Append(Engine::Mesh::Cylinder(0.162f, 0.07f, 14), glm::translate(glm::mat4(1.0f), {0, 0.97f, 0}), I(B::Hips));
+    if (level >= 5)  // a second strap across the chest
+        dark.Append(Engine::Mesh::Box({0.34f, 0.05f, 0.04f}), glm::translate(glm::mat4(1.0f), {0, 1.34f, 0.19f}),
+                    I(B::Spine));
+
+    MeshBuilder lamp;
+    if (level >= 7)  // a lamp on the helmet
+        lamp.Append(Engine::Mesh::Sphere(0.045f, 8, 6), glm::translate(glm::mat4(1.0f), {0, 1.82f, 0.16f}), I(B::Head));
+    if (level >= 9)  // a gold badge on the backpack
+        lamp.Append(Engine::Mesh::Box({0.12f, 0.12f, 0.03f}), glm::translate(glm::mat4(1.0f), {0, 1.32f, -0.34f}),
+                    I(B::Spine));
+
+    art.body = body.Build("ClimberBody", art.bindPoses);
+    art.gear = gear.Build("ClimberGear", art.bindPoses);
+    art.dark = dark.Build("ClimberStraps", art.bindPoses);
+    if (!lamp.Empty()) art.lamp = lamp.Build("ClimberLamp", art.bindPoses);
+
+    MeshBuilder pole, cloth;
+    pole.Append(Engine::Mesh::Cylinder(0.022f, 1.3f, 8), glm::translate(glm::mat4(1.0f), {0, 0.45f, 0}));
+    cloth.Quad({0, 0.75f, 0}, {0, 1.1f, 0}, {0.5f, 1.0f, 0.02f}, {0.5f, 0.8f, 0.02f});
+    cloth.Quad({0.5f, 0.8f, 0.02f}, {0.5f, 1.0f, 0.02f}, {0, 1.1f, 0}, {0, 0.75f, 0});
+    art.flagPole = pole.Build("FlagPole");
+    art.flagCloth = cloth.Build("FlagCloth");
+    return art;
+}
+
+void Skinned(Engine::SceneObject& parent, const std::string& name, const MeshPtr& mesh, Engine::Material* material,
+             const std::vector<Engine::Transform*>& bones) {
+    Engine::SceneObject* o = parent.CreateChild(name);
+    auto* r = o->AddComponent<Engine::SkinnedMeshRenderer>();
+    r->SetSharedMesh(mesh);
+    r->SetSharedMaterial(material);
+    r->SetBones(bones);
+}
+
+Engine::SceneObject* Plain(Engine::SceneObject& parent, const std::string& name, const MeshPtr& mesh,
+                           Engine::Material* material) {
+    Engine::SceneObject* o = parent.CreateChild(name);
+    auto* r = o->AddComponent<Engine::MeshRenderer>();
+    r->SetSharedMesh(mesh);
+    r->SetSharedMaterial(material);
+    return o;
+}
+
+Engine::ParticleEffect* Effect(Engine::SceneObject& parent, const std::string& name, const glm::vec3& at) {
+    Engine::SceneObject* o = parent.CreateChild(name);
+    o->GetTransform().SetLocalPosition(at);
+    auto* p = o->AddComponent<Engine::ParticleEffect>();
+    p->SetPlayWhenEnabled(false);
+    p->SetMaxParticles(80);
+    return p;
+}
+
+void RagdollPart(Engine::SceneObject& bone, float radius, float height, const glm::vec3& center, int group,
+                 Engine::RigidBody* parentBody) {
+    auto* capsule = bone.AddComponent<Engine::CapsuleCollider>();
+    capsule->SetRadius(radius);
+    capsule->SetHeight(height);
+    capsule->SetCenter(center);
+    capsule->SetFilter({kBodyCategory, kRockCategory | kBodyCategory, group});
+    capsule->SetEnabled(false);  // animated: the ragdoll's colliders are off
+    auto* rb = bone.AddComponent<Engine::RigidBody>();
+    rb->SetIsKinematic(true);
+    rb->SetMass(height * 10.0f);
+    rb->SetDrag(0.6f);
+    rb->SetAngularDrag(0.6f);
+    if (parentBody) {
+        auto* joint = bone.AddComponent<Engine::Joint>();
+        joint->SetConnectedBody(parentBody);
+        joint->SetSwingLimit(60.0f);
+    }
+}
+
+/// A hand or foot: the hold trigger and the IK point resting inside it, on the body (not on the
+/// arm or leg, which the IK moves), reaching forward to the rock.
+Engine::SceneObject* Limb(Engine::SceneObject& parent, const std::string& name, const glm::vec3& local) {
+    Engine::SceneObject* limb = parent.CreateChild(name);
+    limb->GetTransform().SetLocalPosition(local);
+    auto* trigger = limb->AddComponent<Engine::SphereCollider>();
+    trigger->SetRadius(0.32f);
+    trigger->SetIsTrigger(true);
+    trigger->SetFilter({kLimbCategory, kHoldCategory, 0});
+    // Static colliders never meet each other: the moving trigger carries a kinematic body.
+    limb->AddComponent<Engine::RigidBody>()->SetIsKinematic(true);
+    limb->CreateChild("IkPoint");
+    limb->AddComponent<Game::UnitLimb>();
+    return limb;
+}
+
+struct ClimberMaterials {
+    Engine::Material *body, *gear, *dark, *lamp, *flag;
+};
+
+void BuildClimber(Engine::SceneObject& root, const ClimberArt& art, const ClimberMaterials& m, int level) {
+    (void)level;
+    Engine::SceneObject* model = root.CreateChild("Model");
+    model->GetTransform().SetLocalScale(glm::vec3(art.scale));
+
+    // Skeleton.
+    std::vector<Engine::SceneObject*> bones(kClimberBoneCount, nullptr);
+    for (const BoneRest& r : kRest) {
+        Engine::SceneObject* parent = r.parent == B::Count ? model : bones[static_cast<size_t>(I(r.parent))];
+        const glm::vec3 parentAt = r.parent == B::Count ? glm::vec3(0.0f) : At(r.parent);
+        Engine::SceneObject* bone = parent->CreateChild(ClimberBoneNames()[static_cast<size_t>(I(r.bone))]);
+        bone->GetTransform().SetLocalPosition(r.model - parentAt);
+        bones[static_cast<size_t>(I(r.bone))] = bone;
+    }
+    auto bone = [&bones](B b) { return bones[static_cast<size_t>(I(b))]; };
+    std::vector<Engine::Transform*> boneTransforms;
+    for (auto* b : bones) boneTransforms.push_back(&b->GetTransform());
+
+    // Meshes: the body (tinted by tiredness) apart from the gear in the level's colour.
+    Engine::SceneObject* meshes = model->CreateChild("Meshes");
+    Skinned(*meshes, "Body", art.body, m.body, boneTransforms);
+    Engine::SceneObject* gear = model->CreateChild("Gear");
+    Skinned(*gear, "Helmet+Backpack", art.gear, m.gear, boneTransforms);
+    Skinned(*gear, "Straps+Boots", art.dark, m.dark, boneTransforms);
+    if (art.lamp) Skinned(*gear, "Lamp", art.lamp, m.lamp, boneTransforms);
+
+    // Ragdoll: seven bodies, the hips first; the climber below hangs from the hips.
+    const int group = g_nextRagdollGroup++;
+    RagdollPart(*bone(B::Hips), 0.16f, 0.45f, {0, 0, 0}, group, nullptr);
+    auto* hips = bone(B::Hips)->GetComponent<Engine::RigidBody>();
+    RagdollPart(*bone(B::Spine), 0.19f, 0.55f, {0, 0.15f, 0}, group, hips);
+    auto* spine = bone(B::Spine)->GetComponent<Engine::RigidBody>();
+    RagdollPart(*bone(B::Head), 0.15f, 0.3f, {0, 0.12f, 0}, group, spine);
+    for (B arm : {B::UpperArmL, B::UpperArmR}) RagdollPart(*bone(arm), 0.07f, 0.58f, {0, -0.27f, 0}, group, spine);
+    for (B leg : {B::UpperLegL, B::UpperLegR}) RagdollPart(*bone(leg), 0.08f, 0.82f, {0, -0.4f, 0}, group, hips);
+
+    // Limbs with their IK: hands reach up and forward, feet down and forward.
+    Engine::SceneObject* handL = Limb(*bone(B::Spine), "Limb.HandL", {-0.3f, 0.56f, 0.3f});
+    Engine::SceneObject* handR = Limb(*bone(B::Spine), "Limb.HandR", {0.3f, 0.44f, 0.3f});
+    Engine::SceneObject* footL = Limb(*bone(B::Hips), "Limb.FootL", {-0.16f, -0.7f, 0.3f});
+    Engine::SceneObject* footR = Limb(*bone(B::Hips), "Limb.FootR", {0.16f, -0.78f, 0.3f});
+    auto* ik = model->AddComponent<Engine::IkSolver>();
+    ik->SetPositionWeight(0.0f);
+    struct Chain {
+        Engine::IkLimbKind kind;
+        B upper, lower, end;
+        Engine::SceneObject* limb;
+        Engine::SceneObject* hintParent;
+        glm::vec3 hint;
+    };
+    const Chain chains[4] = {
+        {Engine::IkLimbKind::LeftHand, B::UpperArmL, B::LowerArmL, B::HandL, handL, bone(B::Spine), {-0.7f, -0.1f, -0.2f}},
+        {Engine::IkLimbKind::RightHand, B::UpperArmR, B::LowerArmR, B::HandR, handR, bone(B::Spine), {0.7f, -0.1f, -0.2f}},
+        {Engine::IkLimbKind::LeftFoot, B::UpperLegL, B::LowerLegL, B::FootL, footL, bone(B::Hips), {-0.3f, -0.4f, 0.7f}},
+        {Engine::IkLimbKind::RightFoot, B::UpperLegR, B::LowerLegR, B::FootR, footR, bone(B::Hips), {0.3f, -0.4f, 0.7f}},
+    };
+    for (const Chain& c : chains) {
+        ik->SetLimb(c.kind, &bone(c.upper)->GetTransform(), &bone(c.lower)->GetTransform(), &bone(c.end)->GetTransform());
+        ik->SetTarget(c.kind, &c.limb->FindChild("IkPoint")->GetTransform());
+        Engine::SceneObject* hint = c.hintParent->CreateChild(c.limb->Name() + ".Bend");
+        hint->GetTransform().SetLocalPosition(c.hint);
+        ik->SetBendHint(c.kind, &hint->GetTransform());
+    }
+
+    // Rope: tied on at the harness; the free end follows the climber above (the leader's end
+    // stays above its head until it falls).
+    Engine::SceneObject* ropeStart = bone(B::Hips)->CreateChild("RopeStart");
+    ropeStart->GetTransform().SetLocalPosition({0.0f, 0.02f, 0.17f});
+    Engine::SceneObject* ropeEnd = root.CreateChild("RopeEnd");
+    ropeEnd->GetTransform().SetLocalPosition({0.0f, 2.1f, 0.28f});
+    auto* rope = root.AddComponent<Game::UnitRope>();
+    rope->SetRopeStart(&ropeStart->GetTransform());
+    rope->SetRopeEnd(&ropeEnd->GetTransform());
+    Engine::SceneObject* drawnRope = root.CreateChild("Rope");
+    auto* solver = drawnRope->AddComponent<Engine::RopeSolver>();
+    solver->SetStartAnchor(&ropeStart->GetTransform());
+    solver->SetEndAnchor(&ropeEnd->GetTransform());
+    solver->SetSegmentCount(12);
+    solver->SetMass(0.4f);
+
+    // Tiredness: the body tints towards red and sweats past the threshold.
+    auto* tiredness = root.AddComponent<Game::UnitTiredness>();
+    tiredness->SetMeshesParent(&meshes->GetTransform());
+    Engine::ParticleEffect* sweat = Effect(*bone(B::Head), "TiredFx", {0, 0.2f, 0});
+    sweat->SetStartColor(Hex(0xBFE6FF, 0.9f));
+    sweat->SetStartSize(0.07f);
+    sweat->SetStartSpeed(1.2f);
+    sweat->SetStartLifetime(0.7f);
+    sweat->SetEmissionRate(8.0f);
+    sweat->SetGravity({0, -5.0f, 0});
+    sweat->SetConeAngle(50.0f);
+    sweat->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
+    tiredness->SetTirednessParticle(sweat);
+
+    // The flag the leader plants at the summit, carried in the right hand and hidden until then.
+    Engine::SceneObject* flag = Plain(*bone(B::HandR), "Flag", art.flagPole, m.dark);
+    Plain(*flag, "Cloth", art.flagCloth, m.flag);
+    flag->SetActive(false);
+    Engine::ParticleEffect* flagFx = Effect(root, "FlagFx", {0.3f, 0.2f, 0.4f});
+    flagFx->SetLoop(false);
+    flagFx->SetDuration(1.0f);
+    flagFx->SetEmissionRate(0.0f);
+    flagFx->AddBurst(0.0f, 40);
+    flagFx->SetStartColor(m.flag->Color());
+    flagFx->SetStartSize(0.12f);
+    flagFx->SetStartSpeed(4.0f);
+    flagFx->SetStartLifetime(1.0f);
+    flagFx->SetGravity({0, -6.0f, 0});
+    flagFx->SetConeAngle(60.0f);
+
+    // The merge effect outlives the climber it belongs to.
+    Engine::ParticleEffect* mergeFx = Effect(root, "MergeFx", {0, 0.9f, 0});
+    mergeFx->SetLoop(false);
+    mergeFx->SetDuration(0.6f);
+    mergeFx->SetEmissionRate(0.0f);
+    mergeFx->AddBurst(0.0f, 50);
+    mergeFx->SetStartColor(m.gear->Color());
+    mergeFx->SetStartSize(0.15f);
+    mergeFx->SetStartSpeed(3.5f);
+    mergeFx->SetStartLifetime(0.8f);
+    mergeFx->SetConeAngle(180.0f);
+    mergeFx->SetShapeRadius(0.4f);
+    mergeFx->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
+    auto* merge = mergeFx->GetObject().AddComponent<Game::SmartParticle>();
+
+    Engine::SceneObject* labelPivot = root.CreateChild("LevelUiPivot");
+    labelPivot->GetTransform().SetLocalPosition({0.0f, 2.35f * art.scale, 0.0f});
+
+    auto* ragdoll = root.AddComponent<Game::RagdollController>();
+    ragdoll->SetBody(&bone(B::Hips)->GetTransform());
+    auto* ikController = root.AddComponent<Game::IKController>();
+    auto* spring = bone(B::Hips)->AddComponent<Game::CustomUnitRopePhysic>();
+    root.AddComponent<Game::UnitAnimator>();
+    auto* unit = root.AddComponent<Game::Unit>();
+    unit->SetRope(rope);
+    unit->SetRagdollController(ragdoll);
+    unit->SetIkController(ikController);
+    unit->SetCustomRopePhysic(spring);
+    unit->SetMergeParticle(merge);
+    unit->SetLevelUiPivot(&labelPivot->GetTransform());
+    unit->SetBaseRockOffset(0.3f);
+}
+
+}  // namespace
+
+const std::array<const char*, kClimberBoneCount>& ClimberBoneNames() {
+    static const std::array<const char*, kClimberBoneCount> names{
+        "Hips",       "Spine",      "Head",   "UpperArm.L", "LowerArm.L", "Hand.L",     "UpperArm.R", "LowerArm.R",
+        "Hand.R",     "UpperLeg.L", "LowerLeg.L", "Foot.L", "UpperLeg.R", "LowerLeg.R", "Foot.R"};
+    return names;
+}
+
+std::string ClimberTemplateName(int level) { return "Climber_Lvl" + std::to_string(level); }
+
+void RegisterClimberContent(Engine::Runtime& runtime) {
+    auto& registry = runtime.GetModule<Engine::TemplateRegistry>();
+    Engine::Material* body = AddMaterial(runtime, "Climber_Body", Hex(0xFFFFFF));
+    Engine::Material* dark = AddMaterial(runtime, "Climber_Straps", Hex(0x37393F));
+    Engine::Material* lamp = AddMaterial(runtime, "Climber_Lamp", Hex(0xFFF3B0), "Unlit");
+    for (int level = 1; level <= kClimberLevels; ++level) {
+        const glm::vec4 color = ClimberColors()[static_cast<size_t>(level - 1)];
+        Engine::Material* gear = AddMaterial(runtime, "Climber_Gear_" + std::to_string(level), color);
+        Engine::Material* flag = AddMaterial(runtime, "Climber_Flag_" + std::to_string(level), color, "Unlit");
+        auto art = std::make_shared<ClimberArt>(BuildArt(level));
+        const ClimberMaterials m{body, gear, dark, lamp, flag};
+        registry.Register(Engine::ObjectTemplate(ClimberTemplateName(level), [art, m, level](Engine::SceneObject& root) {
+            BuildClimber(root, *art, m, level);
+        }));
+    }
+}
+
+}  // namespace Content

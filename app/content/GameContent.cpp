@@ -1,0 +1,228 @@
+#include "app/content/GameContent.h"
+
+#include <memory>
+
+#include "app/content/ClimberContent.h"
+#include "app/content/ContentColors.h"
+#include "app/content/ContentMaterials.h"
+#include "app/content/ContentSounds.h"
+#include "app/content/InterfaceLayout.h"
+#include "app/content/LevelContent.h"
+#include "app/content/MeshKit.h"
+#include "appcore/audio/SFXManager.h"
+#include "appcore/pools/Pool.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/TemplateRegistry.h"
+#include "engine/physics/WindZone.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
+#include "game/camera/CameraController.h"
+#include "game/climbers/Unit.h"
+#include "game/climbers/UnitMergePlace.h"
+#include "game/climbers/UnitsMergeController.h"
+#include "game/climbers/UnitsMovementController.h"
+#include "game/interface/UIManager.h"
+#include "game/level/Cheats.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelSettings.h"
+#include "game/level/MountainController.h"
+#include "game/level/PrefsContainer.h"
+#include "game/level/TutorialController.h"
+#include "game/level/UpgradesSettings.h"
+
+namespace Content {
+namespace {
+
+// The board: six places in a slanting line at the foot of the rock, so the rope team reaches
+// the rock one after the other and climbs in a diagonal line.
+constexpr int kPlaces = 6;
+glm::vec3 PlacePosition(int i) { return {-1.5f + 0.6f * static_cast<float>(i), 0.0f, -1.1f - 1.3f * static_cast<float>(i)}; }
+
+Engine::ParticleEffect* SlotEffect(Engine::SceneObject& place, const char* name, const glm::vec4& color, float rate,
+                                   float size) {
+    Engine::SceneObject* o = place.CreateChild(name);
+    o->GetTransform().SetLocalPosition({0.0f, 0.05f, 0.0f});
+    auto* p = o->AddComponent<Engine::ParticleEffect>();
+    p->SetPlayWhenEnabled(false);
+    p->SetEmissionRate(rate);
+    p->SetStartLifetime(1.2f);
+    p->SetStartSpeed(0.6f);
+    p->SetStartSize(size);
+    p->SetStartColor(color);
+    p->SetShapeRadius(0.4f);
+    p->SetConeAngle(10.0f);
+    p->SetMaxParticles(60);
+    return p;
+}
+
+Game::UnitsMergeController* BuildBoard(Engine::Runtime& runtime) {
+    Engine::SceneObject* boardObject = runtime.CreateObject("Board");
+    auto* board = boardObject->AddComponent<Game::UnitsMergeController>();
+    MeshBuilder padShape;
+    ShapeRandom random(5u);
+    padShape.Append(Engine::Mesh::Cylinder(0.46f, 0.08f, 10), glm::mat4(1.0f));
+    auto pad = padShape.Build("BoardPad");
+    Engine::Material* padMaterial = AddMaterial(runtime, "BoardPad", Hex(0xD9D2C5));
+    for (int i = 0; i < kPlaces; ++i) {
+        Engine::SceneObject* placeObject = boardObject->CreateChild("Place" + std::to_string(i + 1));
+        placeObject->GetTransform().SetLocalPosition(PlacePosition(i));
+        auto* renderer = placeObject->CreateChild("Pad")->AddComponent<Engine::MeshRenderer>();
+        renderer->SetSharedMesh(pad);
+        renderer->SetSharedMaterial(padMaterial);
+        auto* place = placeObject->AddComponent<Game::UnitMergePlace>();
+        place->SetEmptyParticle(SlotEffect(*placeObject, "EmptyFx", {1.0f, 1.0f, 1.0f, 0.5f}, 6.0f, 0.12f));
+        place->SetTakenParticle(SlotEffect(*placeObject, "TakenFx", Hex(0xFFC107, 0.8f), 3.0f, 0.08f));
+    }
+    board->GetPlacecInChilder();
+    return board;
+}
+
+Game::CameraController* BuildCameraRig(Engine::Runtime& runtime) {
+    Engine::SceneObject* rig = runtime.CreateObject("CameraRig");
+    auto* controller = rig->AddComponent<Game::CameraController>();
+    auto mount = [rig](const char* name, const glm::vec3& at, const glm::vec3& euler) {
+        Engine::SceneObject* m = rig->CreateChild(name);
+        m->GetTransform().SetLocalPosition(at);
+        m->GetTransform().SetLocalEulerAngles(euler);
+        return m;
+    };
+    // The board view before the run, the climbing view behind the team looking a little up,
+    // the summit view, and the whole range from afar after the win.
+    Engine::SceneObject* start = mount("StartMount", {0.0f, 5.2f, -15.5f}, {19.0f, 0.0f, 0.0f});
+    Engine::SceneObject* climb = mount("ClimbMount", {0.0f, 1.2f, -11.0f}, {-9.0f, 0.0f, 0.0f});
+    Engine::SceneObject* finish = mount("FinishMount", {0.0f, 3.2f, -8.5f}, {13.0f, 0.0f, 0.0f});
+    Engine::SceneObject* full = mount("FullMountainsMount", {0.0f, 4.0f, -60.0f}, {16.0f, 0.0f, 0.0f});
+    Engine::SceneObject* cameraObject = start->CreateChild("Camera");
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->SetFieldOfView(60.0f);
+    camera->SetClipPlanes(0.3f, 600.0f);
+    controller->SetCamera(&cameraObject->GetTransform());
+    controller->SetClimbOffsetTransform(&climb->GetTransform());
+    controller->SetFinishOffsetTransform(&finish->GetTransform());
+    controller->SetFullMountainsOffsetTransform(&full->GetTransform());
+    return controller;
+}
+
+void SetLookOfLevel(Engine::Runtime& runtime, const LevelLook& look) {
+    auto& render = runtime.GetModule<Engine::RenderSettings>();
+    render.SetFog(true);
+    render.SetFogDensity(look.fogDensity * 0.5f);
+    render.SetAmbientColor(look.ambient);
+}
+
+// Big soft particles at half the mountain's height: the cloud band the team climbs through.
+Engine::SceneObject* BuildMountainClouds(Engine::Runtime& runtime) {
+    Engine::SceneObject* clouds = runtime.CreateObject("MountainClouds");
+    clouds->GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
+    auto* p = clouds->AddComponent<Engine::ParticleEffect>();
+    p->SetEmissionRate(6.0f);
+    p->SetStartLifetime(9.0f);
+    p->SetStartSpeed(0.4f);
+    p->SetStartSize(7.0f);
+    p->SetStartColor({1.0f, 1.0f, 1.0f, 0.35f});
+    p->SetShapeRadius(16.0f);
+    p->SetConeAngle(90.0f);
+    p->SetMaxParticles(80);
+    p->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
+    return clouds;
+}
+
+// Drifting motes around the climbers (snow, dust, embers), kept above them as they climb.
+void BuildAmbientParticles(Engine::Runtime& runtime, const LevelLook& look) {
+    Engine::SceneObject* o = runtime.CreateObject("AmbientParticles");
+    o->GetTransform().SetPosition({0.0f, 10.0f, -3.0f});
+    o->GetTransform().SetEulerAngles({180.0f, 0.0f, 0.0f});  // falling
+    auto* p = o->AddComponent<Engine::ParticleEffect>();
+    p->SetEmissionRate(14.0f);
+    p->SetStartLifetime(6.0f);
+    p->SetStartSpeed(1.2f);
+    p->SetStartSize(0.07f);
+    p->SetStartColor(look.ledgeGlows ? Hex(0xFFB070, 0.9f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.8f));
+    p->SetShapeRadius(7.0f);
+    p->SetConeAngle(20.0f);
+    p->SetMaxParticles(120);
+    p->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
+}
+
+}  // namespace
+
+void RegisterGameContent(Engine::Runtime& runtime) {
+    RegisterLevelContent(runtime);
+    RegisterClimberContent(runtime);
+    RegisterInterfaceContent(runtime);
+}
+
+void BuildGameScene(Engine::Scene& scene) {
+    Engine::Runtime& runtime = scene.GetRuntime();
+    auto& registry = runtime.GetModule<Engine::TemplateRegistry>();
+    if (!registry.Has(ClimberTemplateName(1))) RegisterGameContent(runtime);
+
+    const int level = Game::PrefsContainer(runtime.Prefs()).Level();
+    const auto& looks = LevelLooks();
+    const LevelLook& look = looks[static_cast<size_t>(((level % 5) + 5) % 5)];
+    SetLookOfLevel(runtime, look);
+
+    auto* sfx = runtime.CreateObject("SFXManager")->AddComponent<Game::SFXManager>();
+    sfx->SetButtonClick(ContentSounds::SoftClick());
+    sfx->SetMergeButtonClick(ContentSounds::MergeChime());
+    sfx->SetFallClip(ContentSounds::LowThud());
+
+    Engine::SceneObject* levelObject = runtime.CreateObject("Level");
+    auto* levelManager = levelObject->AddComponent<Game::LevelManager>();
+
+    auto* mountain = runtime.CreateObject("Mountain")->AddComponent<Game::MountainController>();
+    mountain->SetCloudsParticles(&BuildMountainClouds(runtime)->GetTransform());
+    auto* climb = runtime.CreateObject("Climb")->AddComponent<Game::UnitsMovementController>();
+    auto* board = BuildBoard(runtime);
+    auto* camera = BuildCameraRig(runtime);
+    BuildAmbientParticles(runtime, look);
+
+    Engine::SceneObject* windObject = runtime.CreateObject("RopeWind");
+    auto* wind = windObject->AddComponent<Engine::WindZone>();
+    wind->SetDirection({1.0f, 0.0f, 0.3f});
+    wind->SetStrength(0.6f);
+    windObject->SetActive(false);
+
+    // The interface.
+    InterfaceLayout layout = BuildInterface(runtime);
+    auto* ui = layout.canvas->AddComponent<Game::UIManager>();
+    if (const auto* label = registry.Find("LevelLabel")) ui->SetUnitLevelViewTemplate(*label);
+    ui->SetUiContainer(&layout.labelContainer->GetTransform());
+    ui->SetStartPanel(layout.startPanel);
+    ui->SetGamePanel(layout.gamePanel);
+    ui->SetLosePanel(layout.losePanel);
+    ui->SetWinPanel(layout.winPanel);
+    ui->SetDebugPanel(layout.debugPanel);
+    ui->SetCloudsUi(layout.cloudsOverlay);
+    if (const auto* earning = registry.Find("EarningText")) {
+        Engine::SceneObject* poolObject = layout.canvas->CreateChild("EarningTexts");
+        ui->SetEarningTextPool(poolObject->AddComponent<AppCore::Pool>(*earning, 16));
+    }
+    layout.playButton->OnClick.Add(layout.playButton, [] {
+        if (auto* lm = Game::LevelManager::Instance(); lm && lm->Stage() == Game::LevelStage::Start) lm->Play();
+    });
+    for (Engine::Button* b : {layout.retryButton, layout.continueButton})
+        b->OnClick.Add(b, [] {
+            if (auto* lm = Game::LevelManager::Instance()) lm->Restart();
+        });
+
+    auto* tutorial = runtime.CreateObject("Tutorial")->AddComponent<Game::TutorialController>();
+    auto* cheats = levelObject->AddComponent<Game::Cheats>();
+    cheats->SetInitialDebugPanelEnabled(false);
+
+    levelManager->SetUI(ui);
+    levelManager->SetRopeWind(wind);
+    levelManager->SetLevelSettings(runtime.GetResources().Load<Game::LevelSettings>("LevelSettings"));
+    levelManager->SetUpgradesSettings(runtime.GetResources().Load<Game::UpgradesSettings>("UpgradesSettings"));
+    levelManager->SetUnitsMergeController(board);
+    levelManager->SetUnitsMovementController(climb);
+    levelManager->SetCameraController(camera);
+    levelManager->SetMountainController(mountain);
+    levelManager->SetTutorialController(tutorial);
+}
+
+}  // namespace Content
