@@ -19,6 +19,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/RopeRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/climbers/CustomUnitRopePhysic.h"
 #include "game/climbers/IKController.h"
@@ -284,6 +285,9 @@ void BuildClimber(Engine::SceneObject& root, const ClimberArt& art, const Climbe
     solver->SetEndAnchor(&ropeEnd->GetTransform());
     solver->SetSegmentCount(12);
     solver->SetMass(0.4f);
+    auto* drawn = drawnRope->AddComponent<Engine::RopeRenderer>();
+    drawn->SetColor(kRopeColor);
+    drawn->SetWidth(0.05f);
 
     // Tiredness: the body tints towards red and sweats past the threshold.
     auto* tiredness = root.AddComponent<Game::UnitTiredness>();

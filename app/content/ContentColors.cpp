@@ -5,11 +5,11 @@ namespace Content {
 const std::array<LevelLook, 5>& LevelLooks() {
     static const std::array<LevelLook, 5> looks{{
         {"Alpine", Hex(0x6FB1FC), Hex(0xE3F1FF), Hex(0x7A6E64), Hex(0xF3F6F9), false, Hex(0xD6E6F5), 0.012f,
-         Hex(0xEEF3F8), Hex(0x2E6B4A), Hex(0x6C7A90), Hex(0xFFF1DC)},
+         Hex(0x7FA35C), Hex(0x2E6B4A), Hex(0x6C7A90), Hex(0xFFF1DC)},
         {"Desert", Hex(0xF29A4A), Hex(0xFFE2B0), Hex(0xB0643A), Hex(0xE3A86B), false, Hex(0xF5D2A6), 0.012f,
          Hex(0xE8B985), Hex(0x7A8F3A), Hex(0x8A6A5A), Hex(0xFFE6C4)},
         {"Glacier", Hex(0x7FC8DF), Hex(0xEAFBFF), Hex(0x5C7285), Hex(0xBDE7F4), false, Hex(0xD9F1F8), 0.012f,
-         Hex(0xE6F6FB), Hex(0x9ED8EA), Hex(0x6F8EA6), Hex(0xF4FBFF)},
+         Hex(0xB9D7E3), Hex(0x9ED8EA), Hex(0x6F8EA6), Hex(0xF4FBFF)},
         {"Volcanic", Hex(0x3B1D4B), Hex(0xF0703C), Hex(0x3A3131), Hex(0xFF7A2F), true, Hex(0x7A4250), 0.016f,
          Hex(0x2A2424), Hex(0x5A3A3A), Hex(0x5A4050), Hex(0xFFB38A)},
         {"Night", Hex(0x0C1A3B), Hex(0x3D5B9A), Hex(0x4A4F63), Hex(0xC9D3EA), false, Hex(0x2D3B5E), 0.014f,

@@ -73,7 +73,7 @@ std::shared_ptr<Engine::SoundClip> ContentSounds::LowThud() {
         const float white = static_cast<float>(noise >> 9) / static_cast<float>(1u << 23) - 1.0f;
         low += 0.06f * (white - low);
         const float env = std::exp(-t / 0.08f) * std::min(1.0f, t * 300.0f);
-        s[i] = env * (0.55f * std::sin(phase) + 0.5f * low);
+        s[i] = env * (0.36f * std::sin(phase) + 0.3f * low);
     }
     Soften(s);
     return Engine::SoundClip::FromFloat("LowThud", std::move(s), 1, SampleRate);

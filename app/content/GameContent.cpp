@@ -92,8 +92,8 @@ Game::CameraController* BuildCameraRig(Engine::Runtime& runtime) {
     };
     // The board view before the run, the climbing view behind the team looking a little up,
     // the summit view, and the whole range from afar after the win.
-    Engine::SceneObject* start = mount("StartMount", {0.0f, 5.2f, -15.5f}, {19.0f, 0.0f, 0.0f});
-    Engine::SceneObject* climb = mount("ClimbMount", {0.0f, 1.2f, -11.0f}, {-9.0f, 0.0f, 0.0f});
+    Engine::SceneObject* start = mount("StartMount", {0.0f, 7.5f, -20.5f}, {21.0f, 0.0f, 0.0f});
+    Engine::SceneObject* climb = mount("ClimbMount", {0.0f, 0.4f, -11.5f}, {-15.0f, 0.0f, 0.0f});
     Engine::SceneObject* finish = mount("FinishMount", {0.0f, 3.2f, -8.5f}, {13.0f, 0.0f, 0.0f});
     Engine::SceneObject* full = mount("FullMountainsMount", {0.0f, 4.0f, -60.0f}, {16.0f, 0.0f, 0.0f});
     Engine::SceneObject* cameraObject = start->CreateChild("Camera");
@@ -112,6 +112,9 @@ void SetLookOfLevel(Engine::Runtime& runtime, const LevelLook& look) {
     render.SetFog(true);
     render.SetFogDensity(look.fogDensity * 0.5f);
     render.SetAmbientColor(look.ambient);
+    render.SetLightColor(look.light);
+    // Warm light from the upper left, onto the face.
+    render.SetLightDirection({0.5f, -0.7f, 0.55f});
 }
 
 // Big soft particles at half the mountain's height: the cloud band the team climbs through.

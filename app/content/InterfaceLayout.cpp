@@ -168,12 +168,13 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
 
     // The start panel: the purchase row at the bottom and the big call to tap above it.
     ui.startPanel = Stretched(root, "StartPanel");
-    Engine::SceneObject* play = Element(*ui.startPanel, "PlayButton", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 420.0f},
-                                        {1000.0f, 560.0f});
+    Engine::SceneObject* play = Element(*ui.startPanel, "PlayButton", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 330.0f},
+                                        {1000.0f, 420.0f});
     AddImage(*play, nullptr, {1.0f, 1.0f, 1.0f, 0.0f}, false, true);
     ui.playButton = play->AddComponent<Engine::Button>();
-    Engine::SceneObject* call = Element(*play, "Call", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {900.0f, 150.0f});
-    AddText(*call, "TAP TO CLIMB", 104, true);
+    Engine::SceneObject* call = Element(*play, "Call", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {860.0f, 170.0f});
+    AddImage(*call, "rounded_rect", {0.06f, 0.08f, 0.14f, 0.45f}, true);
+    AddText(*Stretched(*call, "Text"), "TAP TO CLIMB", 100, true);
     call->AddComponent<PulseScale>();
     AddImage(*Element(*play, "Hand", {0.5f, 0.5f}, {0.5f, 1.0f}, {150.0f, -40.0f}, {150.0f, 150.0f}), "hand");
     ui.buttonsContainer = Element(*ui.startPanel, "PurchaseButtons", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 40.0f},
@@ -239,7 +240,8 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
 
     // Settings: the gear at the top left opens a column of three toggles.
     ui.gear = Element(root, "SettingsGear", {0.0f, 1.0f}, {0.5f, 0.5f}, {96.0f, -96.0f}, {120.0f, 120.0f});
-    AddImage(*ui.gear, "gear", kWhite, false, true);
+    AddImage(*ui.gear, "circle", {0.06f, 0.08f, 0.14f, 0.35f}, false, true);
+    AddImage(*Stretched(*ui.gear, "Icon"), "gear");
     ui.gear->AddComponent<Engine::Button>();
     ui.settingsPanel = Element(root, "SettingsPanel", {0.0f, 1.0f}, {0.5f, 1.0f}, {96.0f, -170.0f}, {150.0f, 420.0f});
     AddImage(*Stretched(*ui.settingsPanel, "Background"), "panel", {0.1f, 0.12f, 0.18f, 0.55f}, true);

@@ -104,14 +104,14 @@ ChunkArt BuildFace(const FaceShape& shape) {
                    random, 0);
     }
     // Holds: a jittered grid of small nubs standing proud of the face.
-    const float colStep = 0.55f, rowStep = 0.85f;
+    const float colStep = 0.55f, rowStep = 1.05f;
     for (float y = 0.45f; y < height - 0.2f; y += rowStep) {
         for (float x = -kHoldHalfWidth; x <= kHoldHalfWidth + 1e-3f; x += colStep) {
             const float hx = x + random.Range(-0.15f, 0.15f);
             const float hy = y + random.Range(-0.25f, 0.25f);
             const float hz = Profile(shape, hy, height) + Edge(hx) - 0.06f;
             art.holdPositions.push_back({hx, hy, hz});
-            const float size = random.Range(0.08f, 0.12f);
+            const float size = random.Range(0.09f, 0.13f);
             holds.Rock({hx, hy, hz}, {size, size * 0.8f, size * 0.9f}, 0.3f, random, 0);
         }
     }
@@ -184,7 +184,7 @@ LevelMaterials MakeMaterials(Engine::Runtime& runtime, const LevelLook& look) {
     m.rock = AddMaterial(runtime, "Rock_" + id, look.rock);
     m.ledge = AddMaterial(runtime, "Ledge_" + id, look.ledge, look.ledgeGlows ? "Unlit" : "Lit");
     // Holds read as a lighter tone of the rock.
-    m.holds = AddMaterial(runtime, "Hold_" + id, Mix(look.rock, Hex(0xFFFFFF), 0.42f));
+    m.holds = AddMaterial(runtime, "Hold_" + id, Mix(look.rock, Hex(0xFFFFFF), 0.3f));
     m.ground = AddMaterial(runtime, "Ground_" + id, look.ground);
     m.foliage = AddMaterial(runtime, "Foliage_" + id, look.foliage);
     m.far = AddMaterial(runtime, "FarRock_" + id, Mix(look.rock, look.fog, 0.35f));
