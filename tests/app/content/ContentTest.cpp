@@ -287,10 +287,11 @@ TEST_F(GameSceneTest, TheRopeTeamClimbsEveryLevelToTheSummit) {
         ASSERT_EQ(Level().Stage(), Game::LevelStage::Finish);
         EXPECT_EQ(Level().PrefsContainer().Level(), level + 1) << "won";
         // Every climber walks onto the summit.
+        const float summit = Level().LevelSettings()->MountainHeight() + Content::kPlateauHeight;
         Seconds(12.0);
         for (const auto& ref : Level().UnitsMovementController()->Units()) {
             ASSERT_TRUE(ref);
-            EXPECT_NEAR(ref->GetTransform().Position().y, 100.0f + Content::kPlateauHeight, 0.3f);
+            EXPECT_NEAR(ref->GetTransform().Position().y, summit, 0.3f);
         }
         R().LoadScene("Game");
         Frames(2);
