@@ -5,7 +5,11 @@
 
 namespace Game {
 
-void IKController::OnCreate() { _solver = GetComponentInChildren<Engine::IkSolver>(true); }
+void IKController::OnCreate() {
+    if (!_solver) _solver = GetComponentInChildren<Engine::IkSolver>(true);
+}
+
+void IKController::SetIk(Engine::IkSolver* ik) { _solver = ik; }
 
 void IKController::OnDestroy() { QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_blend, false); }
 

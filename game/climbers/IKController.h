@@ -19,6 +19,10 @@ public:
     /// The weight the blend is at (0..1).
     float Weight() const { return _weight; }
 
+    // Authoring only: the solver whose weight is blended; the first one among the
+    // descendants when not set.
+    void SetIk(Engine::IkSolver* ik);
+
 protected:
     void OnCreate() override;
     void OnDestroy() override;

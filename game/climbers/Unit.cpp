@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/Sequence.h"
 #include "game/camera/CameraController.h"
+#include "game/climbers/ClimberPhysics.h"
 #include "game/climbers/CustomUnitRopePhysic.h"
 #include "game/climbers/IKController.h"
 #include "game/climbers/RagdollController.h"
@@ -123,7 +124,7 @@ void Unit::UpdateRockOffset() {
     Engine::PhysicsHit hit;
     auto& physics = GetRuntime().GetModule<Engine::PhysicsWorld>();
     if (physics.CapsuleCast({p.x, p.y, kSweepStartZ}, {p.x, p.y + kSweepHeight, kSweepStartZ}, kSweepRadius,
-                            {0.0f, 0.0f, 1.0f}, kSweepDistance, hit))
+                            {0.0f, 0.0f, 1.0f}, kSweepDistance, hit, ClimberPhysics::kRockSweepMask))
         _currentRockOffset = hit.point.z - _baseRockOffset;
 }
 

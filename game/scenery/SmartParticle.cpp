@@ -4,16 +4,26 @@
 #include "engine/render/ParticleEffect.h"
 
 namespace Game {
+namespace {
+// Seconds a detached effect is left to play out.
+constexpr float kLifetime = 5.0f;
+}  // namespace
+
+void SmartParticle::OnCreate() { _particle = GetComponent<Engine::ParticleEffect>(); }
+
+void SmartParticle::Play() {
+    if (Engine::ParticleEffect* particle = _particle.Get()) particle->Play();
+}
 
 void SmartParticle::PlayAndDestroy() {
     GetTransform().SetParent(nullptr, true);
-    GetObject().SetActive(true);
-    for (auto* effect : GetObject().GetComponentsInChildren<Engine::ParticleEffect>(true)) effect->Play();
+    Play();
+    StopAllRoutines();
     StartRoutine(DestroyLater());
 }
 
 Engine::Routine SmartParticle::DestroyLater() {
-    co_await Engine::WaitSeconds{_lifetime};
+    co_await Engine::WaitSeconds{kLifetime};
     GetRuntime().Destroy(&GetObject());
 }
 

@@ -1,21 +1,27 @@
 #pragma once
 #include "engine/Component.h"
+#include "engine/EngineObject.h"
 #include "engine/Routine.h"
+
+namespace Engine {
+class ParticleEffect;
+}
 
 namespace Game {
 
-/// An effect that can outlive its owner: PlayAndDestroy detaches it to the scene root, plays
-/// it and destroys it once it has played out.
+/// An effect that outlives its owner: PlayAndDestroy detaches it to the scene root, plays it
+/// and destroys it 5 s later (a second call starts the 5 s again).
 class SmartParticle : public Engine::Component {
 public:
+    void Play();
     void PlayAndDestroy();
 
-    // Authoring only: seconds the effect is left to play before it is destroyed.
-    void SetLifetime(float seconds) { _lifetime = seconds; }
+protected:
+    void OnCreate() override;
 
 private:
     Engine::Routine DestroyLater();
-    float _lifetime = 2.0f;
+    Engine::Ref<Engine::ParticleEffect> _particle;
 };
 
 }  // namespace Game

@@ -18,7 +18,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/camera/CameraController.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/climbers/ClimberAssembly.h"
+#include "game/climbers/ClimberPhysics.h"
 #include "game/climbers/CustomUnitRopePhysic.h"
+#include "game/climbers/IkTarget.h"
 #include "game/climbers/IKController.h"
 #include "game/climbers/RagdollController.h"
 #include "game/climbers/Unit.h"
@@ -104,6 +108,28 @@ inline const char* kRestfulUpgradesJson = R"({
   "baseSpeed": 12, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0, "MaxTirednessIncrese": 1000
 })";
 
+/// A hold marker as content authors it: IkTarget and a small trigger that meets limbs only.
+inline Engine::SceneObject* AddHold(Engine::SceneObject& parent, const std::string& name, const glm::vec3& localPos) {
+    Engine::SceneObject* hold = parent.CreateChild(name);
+    hold->GetTransform().SetLocalPosition(localPos);
+    hold->AddComponent<Game::IkTarget>();
+    auto* sphere = hold->AddComponent<Engine::SphereCollider>();
+    sphere->SetRadius(0.05f);
+    sphere->SetIsTrigger(true);
+    sphere->SetFilter(Game::ClimberPhysics::HoldFilter());
+    return hold;
+}
+
+/// The test climber, built the way content builds one: a model (here one drawn body part under
+/// the rig's Body), then AssembleClimber for the skeleton it lacks and every component.
+inline void BuildTestClimber(Engine::SceneObject& root) {
+    Engine::SceneObject* body = root.CreateChild(Game::ClimberRig::kBody);
+    body->GetTransform().SetLocalPosition({0.0f, 0.95f, 0.0f});
+    auto* renderer = body->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(Engine::Runtime::Current().GetResources().Load<Engine::Material>("TestSky"));
+    Game::AssembleClimber(root);
+}
+
 /// The test content: templates in the registry and the two tuning assets as in-memory files.
 inline void RegisterContent(Engine::Runtime& runtime, const std::string& levelJson = kLevelJson,
                             const std::string& upgradesJson = kRestfulUpgradesJson) {
@@ -112,35 +138,20 @@ inline void RegisterContent(Engine::Runtime& runtime, const std::string& levelJs
     runtime.GetResources().AddText("UpgradesSettings", upgradesJson);
     runtime.GetResources().AddText("TestSky", R"({"shader": "Sky"})");
 
-    for (int level = 1; level <= 3; ++level) {
-        registry.Register(Engine::ObjectTemplate("TestClimber" + std::to_string(level), [](Engine::SceneObject& root) {
-            Engine::SceneObject* body = root.CreateChild("Body");
-            auto* renderer = body->AddComponent<Engine::MeshRenderer>();
-            auto* skin = Engine::Runtime::Current().GetResources().Load<Engine::Material>("TestSky");
-            renderer->SetSharedMaterial(skin);
-            auto* tiredness = root.AddComponent<Game::UnitTiredness>();
-            tiredness->SetMeshesParent(&root.GetTransform());
-            Engine::SceneObject* fx = root.CreateChild("TiredFx");
-            auto* particle = fx->AddComponent<Engine::ParticleEffect>();
-            particle->SetPlayWhenEnabled(false);
-            tiredness->SetTirednessParticle(particle);
-            root.AddComponent<Game::UnitAnimator>();
-            auto* unit = root.AddComponent<Game::Unit>();
-            unit->SetRope(root.AddComponent<Game::UnitRope>());
-            unit->SetRagdollController(root.AddComponent<Game::RagdollController>());
-            unit->SetIkController(root.AddComponent<Game::IKController>());
-            unit->SetCustomRopePhysic(root.AddComponent<Game::CustomUnitRopePhysic>());
-            root.CreateChild("LeftHand")->AddComponent<Game::UnitLimb>();
-            root.CreateChild("RightFoot")->AddComponent<Game::UnitLimb>();
-        }));
-    }
+    for (int level = 1; level <= 3; ++level)
+        registry.Register(Engine::ObjectTemplate("TestClimber" + std::to_string(level), BuildTestClimber));
     registry.Register(Engine::ObjectTemplate("TestChunk", [](Engine::SceneObject& root) {
         // The rock face: its front lies at z = 0.
         Engine::SceneObject* face = root.CreateChild("Face");
         face->GetTransform().SetLocalPosition({0.0f, 10.0f, 1.0f});
         face->AddComponent<Engine::BoxCollider>()->SetSize({20.0f, 20.0f, 2.0f});
         for (int i = 0; i < 4; ++i)
-            root.CreateChild("Hold" + std::to_string(i))->GetTransform().SetLocalPosition({0.3f * i, 5.0f * i, 0.0f});
+            AddHold(root, "Hold" + std::to_string(i), {0.3f * i, 5.0f * i, 0.0f});
+        // A ladder of holds in reach of every place of the board.
+        for (int row = 0; row < 16; ++row)
+            for (int column = 0; column < 8; ++column)
+                AddHold(root, "Hold" + std::to_string(row) + "_" + std::to_string(column),
+                        {0.45f * column + 0.15f * (row % 2), 0.6f + 1.2f * row, 0.0f});
     }));
     registry.Register(Engine::ObjectTemplate("TestFinishChunk", [](Engine::SceneObject& root) {
         auto* finish = root.AddComponent<Game::FinishChunk>();

@@ -97,8 +97,8 @@ TEST_F(MergeBoardTest, TheRopeRunsInBoardOrderAcrossEmptyPlaces) {
     Game::Unit* leader = Place(2).CurrentUnit();
     Game::Unit* second = Place(4).CurrentUnit();
     EXPECT_EQ(Board().GetUnits(), (std::vector<Game::Unit*>{leader, second}));
-    auto* leaderPhysic = leader->GetComponent<Game::CustomUnitRopePhysic>();
-    auto* secondPhysic = second->GetComponent<Game::CustomUnitRopePhysic>();
+    auto* leaderPhysic = leader->GetComponentInChildren<Game::CustomUnitRopePhysic>();
+    auto* secondPhysic = second->GetComponentInChildren<Game::CustomUnitRopePhysic>();
     EXPECT_EQ(leaderPhysic->ConnectedObject(), leader->Rope()->RopeEnd());
     EXPECT_EQ(second->Rope()->RopeEndTarget(), leader->Rope()->RopeStart());
     EXPECT_EQ(secondPhysic->ConnectedObject(), leader->RagdollControlle()->Body());

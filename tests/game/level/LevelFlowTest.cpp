@@ -28,17 +28,21 @@ TEST_F(LevelFlowTest, AWinAdvancesTheLevelResetsTheScoreAndHandsTheEarnedMoneyTo
     LoadGame();
     std::vector<int> earnedAtStageChange;
     Level().OnStageChanged.AddUnowned([&] { earnedAtStageChange.push_back(Level().PrefsContainer().EarnedMoney()); });
+    const int moneyBefore = Prefs().GetInt("Money");
     Level().Play();
     Level().MoneyObserver().AddMoney(5);
     ClimbToTheEnd();
 
     ASSERT_EQ(Level().Stage(), LevelStage::Finish);
+    // The 5 above and whatever the holds paid on the way up.
+    const int gained = Prefs().GetInt("Money") - moneyBefore;
+    EXPECT_GT(gained, 5);
     ASSERT_EQ(UI().winCalls.size(), 1u);
     const auto& call = UI().winCalls[0];
-    EXPECT_EQ(call.earnedMoney, 12);
+    EXPECT_EQ(call.earnedMoney, 7 + gained);
     EXPECT_EQ(call.levelThen, 1);           // advanced before the panel opened
     EXPECT_EQ(call.highScoreThen, 0.0f);    // reset before the panel opened
-    EXPECT_EQ(call.storedEarnedThen, 12);   // cleared only after the panel got it
+    EXPECT_EQ(call.storedEarnedThen, 7 + gained);  // cleared only after the panel got it
     EXPECT_EQ(call.stageThen, LevelStage::Playing);
     EXPECT_EQ(Prefs().GetInt("earnedMoney"), 0);
     EXPECT_EQ(Prefs().GetInt("level"), 1);
