@@ -26,6 +26,10 @@ public:
     /// Instant cut to a mount.
     void ForceChangeOffset(Engine::Transform* newOffset);
 
+    /// The latest climb shake and fall punch (inactive handles once they ended).
+    Engine::Tween ShakeTweener() const { return _shakeTweener; }
+    Engine::Tween PunchTweener() const { return _punchTweener; }
+
     // Authoring only.
     void SetCamera(Engine::Transform* camera);
     void SetClimbOffsetTransform(Engine::Transform* offset);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RuntimeFixture.h"
@@ -71,25 +72,44 @@ struct RecordingUI : Game::UIManager {
         ++hideStartCalls;
         UIManager::HideStartPanel();
     }
+    /// "in <duration>" or "out <duration>", with the game time of the call.
+    std::vector<std::pair<std::string, double>> cloudCalls;
+    void EnableClouds(float duration) override {
+        cloudCalls.emplace_back("in " + std::to_string(duration), Engine::Runtime::Current().GetTime().GameTime());
+        UIManager::EnableClouds(duration);
+    }
+    void DisableClouds(float duration) override {
+        cloudCalls.emplace_back("out " + std::to_string(duration), Engine::Runtime::Current().GetTime().GameTime());
+        UIManager::DisableClouds(duration);
+    }
 };
 
-/// Counts camera moves; the finish flight calls its cloud callback at once.
+/// Counts camera moves; the finish flight calls its cloud callback at once. With passThrough
+/// the real camera does everything as well (the finish flight included).
 struct RecordingCamera : Game::CameraController {
     int climbOffsetCalls = 0;
     int finishCalls = 0;
     int shakes = 0;
     int punches = 0;
     bool runCloudsAtOnce = false;
+    bool passThrough = false;
     void SetClimbOffset() override {
         ++climbOffsetCalls;
         CameraController::SetClimbOffset();
     }
     void MoveToFinishOffset(std::function<void()> onClouds) override {
         ++finishCalls;
-        if (runCloudsAtOnce && onClouds) onClouds();
+        if (passThrough) CameraController::MoveToFinishOffset(std::move(onClouds));
+        else if (runCloudsAtOnce && onClouds) onClouds();
     }
-    void ClimbShake() override { ++shakes; }
-    void FallPunch() override { ++punches; }
+    void ClimbShake() override {
+        ++shakes;
+        if (passThrough) CameraController::ClimbShake();
+    }
+    void FallPunch() override {
+        ++punches;
+        if (passThrough) CameraController::FallPunch();
+    }
 };
 
 inline const char* kLevelJson = R"({
@@ -224,9 +244,16 @@ inline void BuildScene(Engine::Scene& scene, int places = 6,
     Engine::SceneObject* rig = runtime.CreateObject("CameraRig");
     auto* camera = rig->AddComponent<RecordingCamera>();
     Engine::SceneObject* climbMount = rig->CreateChild("ClimbMount");
+    climbMount->GetTransform().SetLocalPosition({0.0f, 1.0f, -8.0f});
+    Engine::SceneObject* finishMount = rig->CreateChild("FinishMount");
+    finishMount->GetTransform().SetLocalPosition({0.0f, 4.0f, -12.0f});
+    Engine::SceneObject* mountainsMount = rig->CreateChild("FullMountainsMount");
+    mountainsMount->GetTransform().SetLocalPosition({0.0f, 30.0f, -60.0f});
     Engine::SceneObject* cameraObject = rig->CreateChild("Camera");
     camera->SetCamera(&cameraObject->GetTransform());
     camera->SetClimbOffsetTransform(&climbMount->GetTransform());
+    camera->SetFinishOffsetTransform(&finishMount->GetTransform());
+    camera->SetFullMountainsOffsetTransform(&mountainsMount->GetTransform());
 
     Engine::SceneObject* windObject = runtime.CreateObject("RopeWind");
     auto* wind = windObject->AddComponent<Engine::WindZone>();
