@@ -127,8 +127,9 @@ TEST_F(FinishTest, OnlyTheLeaderPlantsTheFlagWhichSwingsUprightAndStaysThere) {
     for (int i = 0; i < 3; ++i) {
         Game::Unit& unit = *Movement().Units()[static_cast<size_t>(i)];
         EXPECT_EQ(unit.State(), UnitState::FinishAnimation);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(glm::length(unit.GetTransform().Position() - chunk->GetPointByIndex(i)->Position()), 1e-3f) << i;
+        }
         EXPECT_TRUE(unit.GetComponent<Engine::Animator>()->GetBool("Victory")) << i;
     }
 }
