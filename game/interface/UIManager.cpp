@@ -2,12 +2,29 @@
 
 #include "appcore/pools/Pool.h"
 #include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "game/interface/EarnedMoneyView.h"
 #include "game/interface/UnitLevelView.h"
+#include "toolkit/TweenExtensions.h"
 
 namespace Game {
+namespace {
+constexpr float kPanelFade = 0.25f;
+constexpr float kLosePanelDelay = 1.0f;
+// The finish animation and the camera's flight to the finish play meanwhile.
+constexpr float kWinPanelDelay = 13.0f;
+}  // namespace
 
 void UIManager::SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active) {
     if (auto* o = object.Get()) o->SetActive(active);
+}
+
+Engine::CanvasGroup* UIManager::GroupOf(Engine::SceneObject* panel) {
+    if (!panel) return nullptr;
+    if (auto* group = panel->GetComponent<Engine::CanvasGroup>()) return group;
+    return panel->AddComponent<Engine::CanvasGroup>();
 }
 
 AppCore::Pool* UIManager::EarningTextPool() const { return _earningTextPool.Get(); }
@@ -15,6 +32,12 @@ void UIManager::SetEarningTextPool(AppCore::Pool* pool) { _earningTextPool = poo
 void UIManager::SetUiContainer(Engine::Transform* container) {
     _uiContainer = container ? &container->Object() : nullptr;
 }
+void UIManager::SetEarnedMoneyView(EarnedMoneyView* view) { _earnedMoneyView = view; }
+void UIManager::SetLosePanel(Engine::CanvasGroup* panel) { _losePanel = panel; }
+void UIManager::SetLosePanel(Engine::SceneObject* panel) { _losePanel = GroupOf(panel); }
+void UIManager::SetWinPanel(Engine::CanvasGroup* panel) { _winPanel = panel; }
+void UIManager::SetWinPanel(Engine::SceneObject* panel) { _winPanel = GroupOf(panel); }
+void UIManager::SetCloudsUi(Engine::Image* clouds) { _cloudsUi = clouds; }
 
 UnitLevelView* UIManager::SpawnUnitLevelView() {
     if (!_unitLevelViewTemplate.IsValid()) return nullptr;
@@ -26,21 +49,67 @@ UnitLevelView* UIManager::SpawnUnitLevelView() {
 
 void UIManager::HideStartPanel() { SetActive(_startPanel, false); }
 
-// The panels' fades (alpha and interactable state) come with the interface canvas.
-void UIManager::OpenLosePanel() {
+void UIManager::OpenPanel(Engine::CanvasGroup* panel, float delay, std::function<void()> onShown) {
     SetActive(_gamePanel, false);
-    SetActive(_losePanel, true);
+    if (!panel) return;
+    panel->GetObject().SetActive(true);
+    panel->SetInteractable(false);
+    panel->SetAlpha(0.0f);
+    Engine::Ref<Engine::CanvasGroup> ref(panel);
+    Engine::Tween::To(
+        panel, [ref] { return ref ? ref->Alpha() : 0.0f; },
+        [ref](float a) {
+            if (auto* g = ref.Get()) g->SetAlpha(a);
+        },
+        1.0f, kPanelFade)
+        .SetDelay(delay)
+        .OnComplete([ref, onShown = std::move(onShown)] {
+            if (auto* g = ref.Get()) g->SetInteractable(true);
+            if (onShown) onShown();
+        });
 }
 
-void UIManager::OpenWinPanel(int /*earnedMoney*/) {
-    SetActive(_gamePanel, false);
-    SetActive(_winPanel, true);
+void UIManager::OpenLosePanel() { OpenPanel(_losePanel.Get(), kLosePanelDelay, {}); }
+
+void UIManager::OpenWinPanel(int earnedMoney) {
+    Engine::Ref<EarnedMoneyView> view = _earnedMoneyView;
+    OpenPanel(_winPanel.Get(), kWinPanelDelay, [view, earnedMoney] {
+        if (auto* v = view.Get()) v->AnimateTo(earnedMoney);
+    });
 }
 
 void UIManager::ChangeDebugPanelState(bool newState) { SetActive(_debugPanel, newState); }
 
-void UIManager::EnableClouds(float /*duration*/) { SetActive(_cloudsUi, true); }
+// One fade at a time: a fade-in must not be undone by the end of an earlier fade-out.
+void UIManager::EnableClouds(float duration) {
+    Engine::Image* clouds = _cloudsUi.Get();
+    if (!clouds) return;
+    clouds->GetObject().SetActive(true);
+    QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_cloudsTweener, false);
+    Engine::Ref<Engine::Image> ref(clouds);
+    _cloudsTweener = Engine::Tween::ToAlpha(
+                         clouds, [ref] { return ref ? ref->Color() : glm::vec4(0.0f); },
+                         [ref](glm::vec4 c) {
+                             if (auto* i = ref.Get()) i->SetColor(c);
+                         },
+                         1.0f, duration)
+                         .From(0.0f);
+}
 
-void UIManager::DisableClouds(float /*duration*/) { SetActive(_cloudsUi, false); }
+void UIManager::DisableClouds(float duration) {
+    Engine::Image* clouds = _cloudsUi.Get();
+    if (!clouds) return;
+    QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_cloudsTweener, false);
+    Engine::Ref<Engine::Image> ref(clouds);
+    _cloudsTweener = Engine::Tween::ToAlpha(
+                         clouds, [ref] { return ref ? ref->Color() : glm::vec4(0.0f); },
+                         [ref](glm::vec4 c) {
+                             if (auto* i = ref.Get()) i->SetColor(c);
+                         },
+                         0.0f, duration)
+                         .OnComplete([ref] {
+                             if (auto* i = ref.Get()) i->GetObject().SetActive(false);
+                         });
+}
 
 }  // namespace Game

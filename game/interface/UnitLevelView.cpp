@@ -1,16 +1,20 @@
 #include "game/interface/UnitLevelView.h"
 
 #include "engine/SceneObject.h"
+#include "engine/ui/Text.h"
 
 namespace Game {
 
-void UnitLevelView::Init(Engine::Transform* target) { _target = target ? &target->Object() : nullptr; }
+void UnitLevelView::SetLevelDisplay(Engine::Text* display) { _levelDisplay = display; }
 
-void UnitLevelView::UpdateLevelText(int level) { _text = "Lvl " + std::to_string(level); }
+void UnitLevelView::OnCreate() {
+    UIFollowObject::OnCreate();
+    if (!_levelDisplay) _levelDisplay = GetObject().GetComponentInChildren<Engine::Text>(true);
+}
 
-Engine::Transform* UnitLevelView::Target() const {
-    if (auto* o = _target.Get()) return &o->GetTransform();
-    return nullptr;
+void UnitLevelView::UpdateLevelText(int level) {
+    _text = "Lvl " + std::to_string(level);
+    if (auto* display = _levelDisplay.Get()) display->SetText(_text);
 }
 
 }  // namespace Game

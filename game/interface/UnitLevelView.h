@@ -1,24 +1,33 @@
 #pragma once
 #include <string>
 
-#include "engine/Component.h"
 #include "engine/EngineObject.h"
+#include "game/interface/UIFollowObject.h"
+
+namespace Engine {
+class Text;
+}
 
 namespace Game {
 
 /// The level label floating above a climber. Owned by its climber, which destroys it.
-class UnitLevelView : public Engine::Component {
+/// Built in code: a UnitLevelView on an interface element with a Text on it or below it
+/// (found on creation unless SetLevelDisplay named one).
+class UnitLevelView : public UIFollowObject {
 public:
-    /// Anchors the label to a point above the climber.
-    void Init(Engine::Transform* target);
     /// Shows "Lvl <level>".
     void UpdateLevelText(int level);
+    /// The label's text as last written.
     const std::string& Text() const { return _text; }
-    /// nullptr when none (or destroyed).
-    Engine::Transform* Target() const;
+
+    // Authoring only.
+    void SetLevelDisplay(Engine::Text* display);
+
+protected:
+    void OnCreate() override;
 
 private:
-    Engine::Ref<Engine::SceneObject> _target;
+    Engine::Ref<Engine::Text> _levelDisplay;
     std::string _text;
 };
 

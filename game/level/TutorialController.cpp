@@ -1,7 +1,111 @@
 #include "game/level/TutorialController.h"
 
-namespace Game {
+#include "engine/PreferenceStore.h"
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "game/interface/BuyClimberButton.h"
+#include "game/interface/MergeButton.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelSettings.h"
+#include "game/level/UpgradesSettings.h"
+#include "toolkit/TweenExtensions.h"
 
-void TutorialController::Initialize() {}
+namespace Game {
+namespace {
+constexpr const char* kCompleteKey = "tutorial_compliete";
+constexpr const char* kAlreadyLostKey = "tutorial_already_lost";
+}  // namespace
+
+void TutorialController::SetPointer(Engine::RectTransform* pointer) { _pointer = pointer; }
+
+LevelManager* TutorialController::_levelManager() const { return LevelManager::Instance(); }
+
+bool TutorialController::TutorialCompliete() const { return GetRuntime().Prefs().GetInt(kCompleteKey, 0) == 1; }
+void TutorialController::SetTutorialCompliete(bool value) { GetRuntime().Prefs().SetInt(kCompleteKey, value ? 1 : 0); }
+bool TutorialController::_alreadyLost() const { return GetRuntime().Prefs().GetInt(kAlreadyLostKey, 0) == 1; }
+void TutorialController::Set_alreadyLost(bool value) { GetRuntime().Prefs().SetInt(kAlreadyLostKey, value ? 1 : 0); }
+
+void TutorialController::SetBuyClimberButton(BuyClimberButton* button) { _buyClimberButton = button; }
+void TutorialController::SetMergeButton(MergeButton* button) { _mergeButton = button; }
+
+void TutorialController::ComplieteTutorial() { SetTutorialCompliete(true); }
+
+void TutorialController::Initialize() {
+    if (TutorialCompliete()) return;
+    if (_alreadyLost()) {
+        StartRoutine(TutorialPointer());
+        return;
+    }
+    if (auto* container = _upgradeButtonsContainer.Get()) container->SetActive(false);
+    if (LevelManager* level = _levelManager()) level->OnStageChanged.Add(this, &TutorialController::OnLevelStageChanged);
+}
+
+void TutorialController::OnLevelStageChanged() {
+    LevelManager* level = _levelManager();
+    if (!level || level->Stage() != LevelStage::Finish) return;
+    Set_alreadyLost(true);
+    level->OnStageChanged.Remove(this, &TutorialController::OnLevelStageChanged);
+}
+
+int TutorialController::Owned() const {
+    LevelManager* level = _levelManager();
+    auto* upgrades = level ? level->UpgradesSettings() : nullptr;
+    return (upgrades ? upgrades->ClimbersLevel() : 0) + 1;
+}
+
+int TutorialController::UnitsForMerge() const {
+    LevelManager* level = _levelManager();
+    auto* settings = level ? level->LevelSettings() : nullptr;
+    return settings ? settings->UnitsForMerge() : 3;
+}
+
+int TutorialController::Money() const {
+    LevelManager* level = _levelManager();
+    return level ? level->MoneyObserver().Money() : 0;
+}
+
+void TutorialController::PointAt(Engine::Component* button) {
+    Engine::RectTransform* pointer = _pointer.Get();
+    if (pointer && button) pointer->GetTransform().SetPosition(button->GetTransform().Position() + _offset);
+}
+
+Engine::Routine TutorialController::TutorialPointer() {
+    // Read afresh every frame: the buttons write the store.
+    auto upgrades = [this] {
+        LevelManager* level = _levelManager();
+        return level ? level->UpgradesSettings() : nullptr;
+    };
+    Engine::RectTransform* pointer = _pointer.Get();
+    if (pointer) {
+        pointer->GetObject().SetActive(true);
+        _pointerScaleTweener = Engine::Tween::Scale(pointer->GetTransform(), 1.2f, 0.3f)
+                                   .From(1.0f)
+                                   .SetLoops(-1, Engine::LoopType::Yoyo);
+    }
+    bool moneyRanOut = false;
+    if (Owned() < UnitsForMerge()) {
+        PointAt(_buyClimberButton.Get());
+        co_await Engine::WaitUntil{[this, upgrades] {
+            auto* u = upgrades();
+            return Owned() >= UnitsForMerge() || !u || Money() < u->CurrentClimbersPrice();
+        }};
+        moneyRanOut = Owned() < UnitsForMerge();
+    }
+    if (!moneyRanOut && upgrades() && upgrades()->MergeLevel() <= 0) {
+        PointAt(_mergeButton.Get());
+        co_await Engine::WaitUntil{[this, upgrades] {
+            auto* u = upgrades();
+            return !u || u->MergeLevel() > 0 || Money() < u->CurrentMergePrice();
+        }};
+    }
+    QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_pointerScaleTweener, false);
+    if (auto* p = _pointer.Get()) p->GetObject().SetActive(false);
+    if (auto* u = upgrades(); u && u->MergeLevel() >= 1) ComplieteTutorial();
+}
+
+void TutorialController::OnDestroy() {
+    QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_pointerScaleTweener, false);
+}
 
 }  // namespace Game

@@ -1,0 +1,15 @@
+#pragma once
+#include "game/interface/UpgradeButton.h"
+
+namespace Game {
+
+/// Raises the safe distance (stamina) of the level being played.
+class StrenghtButton : public UpgradeButton {
+protected:
+    int _level() const override;
+    void Set_level(int value) override;
+    int _price() const override;
+    void OnBought() override;
+};
+
+}  // namespace Game
