@@ -4,6 +4,7 @@
 // panel, the balance readout, the tap control and the tutorial's hand.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "GameTestScene.h"
@@ -91,11 +92,14 @@ class InterfaceSceneFixture : public GameSceneFixture {
 protected:
     void PrepareInterface(int places = 6, const std::string& upgradesJson = kRestfulUpgradesJson) {
         RegisterContent(R(), kLevelJson, upgradesJson);
-        R().RegisterScene("Game", [places](Engine::Scene& scene) {
+        R().RegisterScene("Game", [this, places](Engine::Scene& scene) {
             BuildScene(scene, places);
             BuildInterface(scene);
+            if (moreInterface) moreInterface(*R().ActiveScene().FindRoot("Canvas"));
         });
     }
+    /// Runs on the canvas while the scene is built, after the standard interface.
+    std::function<void(Engine::SceneObject& canvas)> moreInterface;
     /// Loads the scene with the tutorial already done (the buttons show), and runs the first frame.
     void LoadWithTutorialDone(int money) {
         Prefs().SetInt("tutorial_compliete", 1);
