@@ -83,6 +83,9 @@ Engine::Routine TutorialController::TutorialPointer() {
                                    .From(1.0f)
                                    .SetLoops(-1, Engine::LoopType::Yoyo);
     }
+    // The routine starts inside the level's creation step, before the interface has been laid
+    // out: the buttons' places are known from the next frame on.
+    co_await Engine::NextFrame{};
     bool moneyRanOut = false;
     if (Owned() < UnitsForMerge()) {
         PointAt(_buyClimberButton.Get());
