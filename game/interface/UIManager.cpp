@@ -1,6 +1,7 @@
 #include "game/interface/UIManager.h"
 
 #include "appcore/pools/Pool.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -38,6 +39,10 @@ void UIManager::SetLosePanel(Engine::SceneObject* panel) { _losePanel = GroupOf(
 void UIManager::SetWinPanel(Engine::CanvasGroup* panel) { _winPanel = panel; }
 void UIManager::SetWinPanel(Engine::SceneObject* panel) { _winPanel = GroupOf(panel); }
 void UIManager::SetCloudsUi(Engine::Image* clouds) { _cloudsUi = clouds; }
+void UIManager::SetCloudsUi(Engine::SceneObject* clouds) {
+    _cloudsUi = clouds ? clouds->GetComponent<Engine::Image>() : nullptr;
+    if (clouds && !_cloudsUi) Engine::Log::Error("UIManager: the clouds overlay '" + clouds->Name() + "' has no Image");
+}
 
 UnitLevelView* UIManager::SpawnUnitLevelView() {
     if (!_unitLevelViewTemplate.IsValid()) return nullptr;

@@ -56,6 +56,8 @@ public:
     void SetWinPanel(Engine::SceneObject* panel);
     void SetDebugPanel(Engine::SceneObject* panel) { _debugPanel = panel; }
     void SetCloudsUi(Engine::Image* clouds);
+    /// The Image on the overlay object (none: the clouds stay off, with an error logged).
+    void SetCloudsUi(Engine::SceneObject* clouds);
 
 private:
     static void SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active);
