@@ -9,39 +9,33 @@
 namespace Game {
 
 int MergeButton::_level() const {
-    auto* level = _levelManager();
-    auto* upgrades = level ? level->UpgradesSettings() : nullptr;
+    auto* upgrades = Upgrades();
     return upgrades ? upgrades->MergeLevel() : 0;
 }
 
 void MergeButton::Set_level(int value) {
-    auto* level = _levelManager();
-    if (auto* upgrades = level ? level->UpgradesSettings() : nullptr) upgrades->SetMergeLevel(value);
+    if (auto* upgrades = Upgrades()) upgrades->SetMergeLevel(value);
 }
 
 int MergeButton::_price() const {
-    auto* level = _levelManager();
-    auto* upgrades = level ? level->UpgradesSettings() : nullptr;
+    auto* upgrades = Upgrades();
     return upgrades ? upgrades->CurrentMergePrice() : 0;
 }
 
 void MergeButton::OnBought() {
-    auto* level = _levelManager();
-    if (auto* board = level ? level->UnitsMergeController() : nullptr) board->TryMerge();
+    if (auto* board = Board()) board->TryMerge();
 }
 
 void MergeButton::Start() {
     UpgradeButton::Start();
     UpdateView();
-    auto* level = _levelManager();
-    if (auto* board = level ? level->UnitsMergeController() : nullptr) board->OnAddUnit.Add(this, [this] { UpdateView(); });
+    if (auto* board = Board()) board->OnAddUnit.Add(this, [this] { UpdateView(); });
 }
 
 void MergeButton::UpdateView() {
     Engine::SceneObject& object = GetObject();
     const bool wasActive = object.ActiveSelf();
-    auto* level = _levelManager();
-    auto* board = level ? level->UnitsMergeController() : nullptr;
+    auto* board = Board();
     if (!board || !board->CanMerge()) {
         object.SetActive(false);
         return;

@@ -6,26 +6,22 @@
 namespace Game {
 
 int SpeedButton::_level() const {
-    auto* level = _levelManager();
-    auto* upgrades = level ? level->UpgradesSettings() : nullptr;
+    auto* upgrades = Upgrades();
     return upgrades ? upgrades->SpeedLevel() : 0;
 }
 
 void SpeedButton::Set_level(int value) {
-    auto* level = _levelManager();
-    if (auto* upgrades = level ? level->UpgradesSettings() : nullptr) upgrades->SetSpeedLevel(value);
+    if (auto* upgrades = Upgrades()) upgrades->SetSpeedLevel(value);
 }
 
 int SpeedButton::_price() const {
-    auto* level = _levelManager();
-    auto* upgrades = level ? level->UpgradesSettings() : nullptr;
+    auto* upgrades = Upgrades();
     return upgrades ? upgrades->CurrentSpeedPrice() : 0;
 }
 
 // Keyed by the level being played, so the upgrade applies to it.
 void SpeedButton::OnBought() {
-    auto* level = _levelManager();
-    if (auto* upgrades = level ? level->UpgradesSettings() : nullptr) upgrades->IncreaseMaxSpeed(level->PrefsContainer().Level());
+    if (auto* upgrades = Upgrades()) upgrades->IncreaseMaxSpeed(_levelManager()->PrefsContainer().Level());
 }
 
 }  // namespace Game

@@ -6,26 +6,22 @@
 namespace Game {
 
 int StrenghtButton::_level() const {
-    auto* level = _levelManager();
-    auto* upgrades = level ? level->UpgradesSettings() : nullptr;
+    auto* upgrades = Upgrades();
     return upgrades ? upgrades->StaminaLevel() : 0;
 }
 
 void StrenghtButton::Set_level(int value) {
-    auto* level = _levelManager();
-    if (auto* upgrades = level ? level->UpgradesSettings() : nullptr) upgrades->SetStaminaLevel(value);
+    if (auto* upgrades = Upgrades()) upgrades->SetStaminaLevel(value);
 }
 
 int StrenghtButton::_price() const {
-    auto* level = _levelManager();
-    auto* upgrades = level ? level->UpgradesSettings() : nullptr;
+    auto* upgrades = Upgrades();
     return upgrades ? upgrades->CurrentStaminaPrice() : 0;
 }
 
 // Keyed by the level being played, so the upgrade applies to it.
 void StrenghtButton::OnBought() {
-    auto* level = _levelManager();
-    if (auto* upgrades = level ? level->UpgradesSettings() : nullptr) upgrades->IncreseSafeDistance(level->PrefsContainer().Level());
+    if (auto* upgrades = Upgrades()) upgrades->IncreseSafeDistance(_levelManager()->PrefsContainer().Level());
 }
 
 }  // namespace Game

@@ -85,36 +85,42 @@ void UIManager::OpenWinPanel(int earnedMoney) {
 
 void UIManager::ChangeDebugPanelState(bool newState) { SetActive(_debugPanel, newState); }
 
-// One fade at a time: a fade-in must not be undone by the end of an earlier fade-out.
-void UIManager::EnableClouds(float duration) {
+// One fade at a time: a fade-in must not be undone by the end of an earlier fade-out. An
+// overlay with a canvas group fades as a whole (its pictures included), else its image's colour.
+void UIManager::FadeClouds(float from, float to, float duration) {
     Engine::Image* clouds = _cloudsUi.Get();
     if (!clouds) return;
-    clouds->GetObject().SetActive(true);
     QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_cloudsTweener, false);
-    Engine::Ref<Engine::Image> ref(clouds);
-    _cloudsTweener = Engine::Tween::ToAlpha(
-                         clouds, [ref] { return ref ? ref->Color() : glm::vec4(0.0f); },
-                         [ref](glm::vec4 c) {
-                             if (auto* i = ref.Get()) i->SetColor(c);
-                         },
-                         1.0f, duration)
-                         .From(0.0f);
+    Engine::Ref<Engine::SceneObject> object(&clouds->GetObject());
+    if (Engine::CanvasGroup* group = clouds->GetObject().GetComponent<Engine::CanvasGroup>()) {
+        Engine::Ref<Engine::CanvasGroup> ref(group);
+        _cloudsTweener = Engine::Tween::To(
+            group, [ref] { return ref ? ref->Alpha() : 0.0f; },
+            [ref](float a) {
+                if (auto* g = ref.Get()) g->SetAlpha(a);
+            },
+            to, duration);
+    } else {
+        Engine::Ref<Engine::Image> ref(clouds);
+        _cloudsTweener = Engine::Tween::ToAlpha(
+            clouds, [ref] { return ref ? ref->Color() : glm::vec4(0.0f); },
+            [ref](glm::vec4 c) {
+                if (auto* i = ref.Get()) i->SetColor(c);
+            },
+            to, duration);
+    }
+    if (from >= 0.0f) _cloudsTweener.From(from);
+    if (to <= 0.0f)
+        _cloudsTweener.OnComplete([object] {
+            if (auto* o = object.Get()) o->SetActive(false);
+        });
 }
 
-void UIManager::DisableClouds(float duration) {
-    Engine::Image* clouds = _cloudsUi.Get();
-    if (!clouds) return;
-    QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_cloudsTweener, false);
-    Engine::Ref<Engine::Image> ref(clouds);
-    _cloudsTweener = Engine::Tween::ToAlpha(
-                         clouds, [ref] { return ref ? ref->Color() : glm::vec4(0.0f); },
-                         [ref](glm::vec4 c) {
-                             if (auto* i = ref.Get()) i->SetColor(c);
-                         },
-                         0.0f, duration)
-                         .OnComplete([ref] {
-                             if (auto* i = ref.Get()) i->GetObject().SetActive(false);
-                         });
+void UIManager::EnableClouds(float duration) {
+    if (Engine::Image* clouds = _cloudsUi.Get()) clouds->GetObject().SetActive(true);
+    FadeClouds(0.0f, 1.0f, duration);
 }
+
+void UIManager::DisableClouds(float duration) { FadeClouds(-1.0f, 0.0f, duration); }
 
 }  // namespace Game

@@ -23,7 +23,8 @@ class UnitLevelView;
 /// Built in code: every reference below is set through its setter before the first call; any
 /// may be left out (its part does nothing). The lose and win panels are canvas groups (a panel
 /// object given instead gets one); they start inactive. The clouds overlay is a full-screen
-/// Image that starts inactive. The earning-text pool should sit under the screen-space canvas.
+/// Image that starts inactive; with a CanvasGroup on the same object the group's alpha is
+/// faded (so pictures below it fade along), else the image's colour. The earning-text pool should sit under the screen-space canvas.
 class UIManager : public Engine::Component {
 public:
     /// Pool of floating earning labels; nullptr when not authored.
@@ -64,6 +65,8 @@ private:
     static Engine::CanvasGroup* GroupOf(Engine::SceneObject* panel);
     /// Shows a panel see-through and unclickable, fading it in after `delay`.
     void OpenPanel(Engine::CanvasGroup* panel, float delay, std::function<void()> onShown);
+    /// Fades the clouds' alpha to `to` (from `from` when it is 0 or more); fading out hides them.
+    void FadeClouds(float from, float to, float duration);
 
     Engine::Ref<AppCore::Pool> _earningTextPool;
     Engine::ObjectTemplate _unitLevelViewTemplate;

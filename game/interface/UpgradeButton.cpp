@@ -18,6 +18,16 @@ void UpgradeButton::SetBgImage(Engine::Image* image) { _bgImage = image; }
 
 LevelManager* UpgradeButton::_levelManager() const { return LevelManager::Instance(); }
 
+Game::UpgradesSettings* UpgradeButton::Upgrades() const {
+    LevelManager* level = _levelManager();
+    return level ? level->UpgradesSettings() : nullptr;
+}
+
+Game::UnitsMergeController* UpgradeButton::Board() const {
+    LevelManager* level = _levelManager();
+    return level ? level->UnitsMergeController() : nullptr;
+}
+
 void UpgradeButton::OnCreate() {
     _canvasGroup = GetObject().GetComponent<Engine::CanvasGroup>();
     if (!_canvasGroup) _canvasGroup = GetObject().AddComponent<Engine::CanvasGroup>();

@@ -13,6 +13,8 @@ struct Sprite;
 namespace Game {
 
 class LevelManager;
+class UnitsMergeController;
+class UpgradesSettings;
 
 /// The shared base of the four purchase buttons: shows the purchase's level and price, enables
 /// or greys itself out by affordability, plays a press animation and carries out the purchase
@@ -64,6 +66,9 @@ protected:
     void OnDestroy() override;
 
     LevelManager* _levelManager() const;
+    /// The level's upgrade tuning and board; nullptr without a level or when not authored.
+    Game::UpgradesSettings* Upgrades() const;
+    Game::UnitsMergeController* Board() const;
 
 private:
     Engine::Ref<Engine::Text> _levelDisplay;

@@ -124,10 +124,19 @@ TEST_F(PanelsTest, WinPanelCountsTheEarnedMoneyUpOnceShown) {
     }
     EXPECT_EQ(seen, "1.2k") << "passes through the amounts on the way";
     EXPECT_EQ(earnedText->GetText(), "2.5k");
+
+    // Nothing earned reads 0 all along.
+    auto* counter = earnedText->GetObject().GetComponent<Game::EarnedMoneyView>();
+    counter->AnimateTo(0);
+    for (int i = 0; i < 130; ++i) {
+        Frames(1);
+        ASSERT_EQ(earnedText->GetText(), "0") << "frame " << i;
+    }
 }
 
 TEST_F(PanelsTest, CloudsFadeInFromClearAndOutToHidden) {
     Engine::SceneObject& clouds = cloudsImage->GetObject();
+    EXPECT_EQ(clouds.GetComponent<Engine::CanvasGroup>(), nullptr) << "this overlay fades its image";
     // Already opaque: the fade still starts from transparent, keeping the colour.
     ui->EnableClouds(0.5f);
     EXPECT_TRUE(clouds.ActiveSelf());
@@ -158,3 +167,17 @@ TEST_F(PanelsTest, CloudsFadeInFromClearAndOutToHidden) {
 }
 
 }  // namespace
+
+TEST_F(PanelsTest, CloudsWithACanvasGroupFadeAsAWhole) {
+    Engine::SceneObject& clouds = cloudsImage->GetObject();
+    auto* group = clouds.AddComponent<Engine::CanvasGroup>();
+    ui->EnableClouds(0.5f);
+    EXPECT_EQ(group->Alpha(), 0.0f);
+    EXPECT_EQ(cloudsImage->Color().a, 1.0f) << "the image keeps its colour";
+    Seconds(0.6);
+    EXPECT_EQ(group->Alpha(), 1.0f);
+    ui->DisableClouds(0.5f);
+    Seconds(0.6);
+    EXPECT_EQ(group->Alpha(), 0.0f);
+    EXPECT_FALSE(clouds.ActiveSelf());
+}
