@@ -9,6 +9,11 @@
 #include "game/climbers/UnitMergePlace.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
+#include "game/interface/BuyClimberButton.h"
+#include "game/interface/MergeButton.h"
+#include "game/interface/SpeedButton.h"
+#include "game/interface/StrenghtButton.h"
+#include "game/interface/UpgradeButton.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SaturatingInt.h"
 #include "game/level/UpgradesSettings.h"
@@ -92,8 +97,36 @@ bool Autoplayer::Allowed(Game::LevelManager& level, Purchase purchase) {
     return false;
 }
 
-// Pay, count the purchase, apply it: the order of the purchase buttons.
+namespace {
+template <class T>
+Game::UpgradeButton* Visible(Engine::Runtime& runtime) {
+    T* button = runtime.FindComponent<T>(false);
+    return button && button->GetObject().ActiveInHierarchy() ? button : nullptr;
+}
+
+// The scene's button for a purchase while the player can see it; nullptr when hidden.
+Game::UpgradeButton* VisibleButton(Engine::Runtime& runtime, Autoplayer::Purchase purchase) {
+    switch (purchase) {
+        case Autoplayer::Purchase::Merge: return Visible<Game::MergeButton>(runtime);
+        case Autoplayer::Purchase::Climber: return Visible<Game::BuyClimberButton>(runtime);
+        case Autoplayer::Purchase::Speed: return Visible<Game::SpeedButton>(runtime);
+        case Autoplayer::Purchase::Stamina: return Visible<Game::StrenghtButton>(runtime);
+    }
+    return nullptr;
+}
+}  // namespace
+
+// With purchase buttons in the scene, a purchase is a press of the visible button; a scene
+// without them (a bare test level) pays, counts and applies in the buttons' order.
 bool Autoplayer::Buy(Game::LevelManager& level, Purchase purchase) {
+    Engine::Runtime& runtime = level.GetRuntime();
+    if (runtime.FindComponent<Game::UpgradeButton>(true)) {
+        Game::UpgradeButton* button = VisibleButton(runtime, purchase);
+        if (!button || !button->IsEnabled()) return false;
+        const int before = level.MoneyObserver().Money();
+        button->TryToBuy();
+        return level.MoneyObserver().Money() != before;
+    }
     Game::UpgradesSettings* upgrades = level.UpgradesSettings();
     if (!upgrades || !level.MoneyObserver().TryTakeMoney(Price(level, purchase))) return false;
     Game::UnitsMergeController* board = level.UnitsMergeController();
@@ -123,7 +156,9 @@ std::vector<Autoplayer::Purchase> Autoplayer::BuyBetweenAttempts() {
     std::vector<Purchase> bought;
     Game::LevelManager* level = Game::LevelManager::Instance();
     if (!level) return bought;
+    const bool buttons = _runtime.FindComponent<Game::UpgradeButton>(true) != nullptr;
     auto affordable = [&](Purchase p) {
+        if (buttons && !VisibleButton(_runtime, p)) return false;
         return Allowed(*level, p) && Price(*level, p) <= level->MoneyObserver().Money();
     };
     // Every purchase raises its own price, so the loop ends; the cap guards a zero price.
@@ -213,12 +248,17 @@ int Autoplayer::Run(std::FILE* out, std::FILE* progress) {
             std::fprintf(stderr, "ropeteam: the level did not come back after the restart\n");
             return 1;
         }
-        // A fresh install's first attempt has no purchase buttons.
-        if (attempt > 1 || !PurchaseButtonsHidden(_runtime.Prefs())) BuyBetweenAttempts();
+        // A fresh install's first attempt has no purchase buttons; a bare level without
+        // buttons learns that from the tutorial's saved flags.
+        const bool buttons = _runtime.FindComponent<Game::UpgradeButton>(true) != nullptr;
+        if (buttons || attempt > 1 || !PurchaseButtonsHidden(_runtime.Prefs())) BuyBetweenAttempts();
         const AttemptResult result = PlayAttempt(attempt);
         if (_stopped) break;
-        std::fprintf(out, "%s\n", result.Line().c_str());
-        std::fflush(out);
+        _results.push_back(result);
+        if (out) {
+            std::fprintf(out, "%s\n", result.Line().c_str());
+            std::fflush(out);
+        }
         DrawProgress(progress, attempt, _options.attempts);
         if (_runtime.App().QuitRequested()) break;
     }

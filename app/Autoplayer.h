@@ -63,11 +63,14 @@ public:
     /// Presses the restart control and waits for the reloaded level.
     bool Restart();
 
-    /// Plays every attempt, one line each on out; a progress bar on progress (may be null).
+    /// Plays every attempt, one line each on out (may be null); a progress bar on progress (may
+    /// be null).
     /// Returns the process exit code: 0, or 1 when the game scene never became ready.
     int Run(std::FILE* out, std::FILE* progress);
     /// True when onFrame asked to stop.
     bool Stopped() const { return _stopped; }
+    /// The attempts Run played, in order.
+    const std::vector<AttemptResult>& Results() const { return _results; }
 
     /// Price of a purchase now, and whether the board allows it (ignores the balance).
     static int Price(Game::LevelManager& level, Purchase purchase);
@@ -81,5 +84,5 @@ private:
     Engine::Runtime& _runtime;
     Options _options;
     bool _stopped = false;
-    bool _boughtThisRun = false;
+    std::vector<AttemptResult> _results;
 };

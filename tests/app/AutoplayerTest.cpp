@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,16 +28,9 @@ protected:
         options.tapsPerSecond = tps;
         options.maxAttemptSeconds = 120.0;
         Autoplayer player(R(), options);
-        char* text = nullptr;
-        size_t size = 0;
-        std::FILE* out = open_memstream(&text, &size);
-        EXPECT_EQ(player.Run(out, nullptr), 0);
-        std::fclose(out);
+        EXPECT_EQ(player.Run(nullptr, nullptr), 0);
         std::vector<std::string> lines;
-        std::string all(text, size);
-        std::free(text);
-        for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(all.substr(start, end - start));
+        for (const AttemptResult& r : player.Results()) lines.push_back(r.Line());
         return lines;
     }
 };
