@@ -42,9 +42,16 @@ void UIFollowObject::UpdatePosition() {
     const glm::vec3 s = camera->WorldToScreenPoint(target->Position());
     const float x = s.x + _offset.x;
     const float y = s.y + _offset.y;
-    const glm::vec2 half = element->SizeDelta() * 0.5f;
+    // Limits in screen pixels, like the projected point: canvas units times the canvas's scale
+    // (1 on a canvas drawn at its reference size, where the two agree anyway).
+    float scale = 1.0f;
     glm::vec2 canvasSize{0.0f};
-    if (auto* canvas = _canvasRectTransform.Get()) canvasSize = canvas->Rect().Size();
+    if (auto* canvasRect = _canvasRectTransform.Get()) {
+        canvasSize = canvasRect->Rect().Size();
+        if (auto* canvas = canvasRect->GetObject().GetComponent<Engine::Canvas>()) scale = canvas->ScaleFactor();
+    }
+    canvasSize *= scale;
+    const glm::vec2 half = element->SizeDelta() * 0.5f * scale;
     const float maxX = canvasSize.x - half.x;
     const float maxY = canvasSize.y - half.y;
     const float cx = x < half.x ? half.x : (x > maxX ? maxX : x);

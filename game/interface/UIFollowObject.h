@@ -15,7 +15,8 @@ namespace Game {
 /// Keeps an interface element over a point of the world: every frame it projects the target
 /// with the main camera, adds a pixel offset and moves the element there, optionally clamped
 /// so that the element stays wholly inside its canvas. Needs a RectTransform (added when
-/// missing) under a screen-space Canvas.
+/// missing) under a screen-space Canvas. Positions and limits are in screen pixels, so the
+/// clamp holds on a canvas scaled to any window.
 class UIFollowObject : public Engine::Component {
 public:
     /// Set on every placement: the clamped position touches or passes an edge of the canvas.

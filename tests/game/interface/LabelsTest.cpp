@@ -7,6 +7,7 @@
 #include "engine/ObjectTemplate.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -79,6 +80,30 @@ TEST_F(LabelsTest, FollowerPlacesItselfOverItsTargetAndClampsToTheCanvas) {
         EXPECT_FLOAT_EQ(p.z, 10.0f) << "the depth of the projection";
         EXPECT_EQ(follower->Offscreen(), c.offscreen);
         R().Destroy(&follower->GetObject());
+    }
+}
+
+TEST_F(LabelsTest, ClampHoldsOnAScaledCanvas) {
+    // Half the reference size: canvas units are half a pixel, the label 50 x 25 pixels.
+    R().GetModule<Engine::Screen>().SetSize(540, 960);
+    Engine::CanvasSystem::Of(R()).UpdateLayout();
+    Game::UIFollowObject* follower = AddFollower({0, 0}, true);
+    struct Case {
+        glm::vec3 world;
+        glm::vec2 expected;
+        bool offscreen;
+    };
+    const Case cases[] = {
+        {{-100, 0, 0}, {25, 480}, true},
+        {{100, 200, 0}, {515, 947.5f}, true},
+        {{0, 0, 0}, {270, 480}, false},
+    };
+    for (const Case& c : cases) {
+        target->SetPosition(c.world);
+        follower->Init(target);
+        EXPECT_FLOAT_EQ(follower->GetTransform().Position().x, c.expected.x);
+        EXPECT_FLOAT_EQ(follower->GetTransform().Position().y, c.expected.y);
+        EXPECT_EQ(follower->Offscreen(), c.offscreen);
     }
 }
 
