@@ -41,6 +41,7 @@ private:
     void* _gl = nullptr;
     int _width = 0, _height = 0;
     bool _sdlStarted = false;
+    bool _leakCheckPaused = false;
 };
 
 }  // namespace Engine
