@@ -1,6 +1,7 @@
 #include "game/climbers/ClimberAnimation.h"
 
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "engine/EngineObject.h"
@@ -24,32 +25,32 @@ void SwingX(AnimationClip& clip, const char* bone, std::initializer_list<std::pa
 AnimationClip Idle() {
     AnimationClip clip("Idle", 2.0f, true);
     SwingX(clip, "Spine", {{0.0f, 0.0f}, {1.0f, 3.0f}, {2.0f, 0.0f}});
-    SwingX(clip, "LeftUpperArm", {{0.0f, 4.0f}, {1.0f, 0.0f}, {2.0f, 4.0f}});
-    SwingX(clip, "RightUpperArm", {{0.0f, 4.0f}, {1.0f, 0.0f}, {2.0f, 4.0f}});
+    SwingX(clip, "UpperArm.L", {{0.0f, 4.0f}, {1.0f, 0.0f}, {2.0f, 4.0f}});
+    SwingX(clip, "UpperArm.R", {{0.0f, 4.0f}, {1.0f, 0.0f}, {2.0f, 4.0f}});
     return clip;
 }
 
 AnimationClip Walk() {
     AnimationClip clip("Walk", 1.0f, true);
-    SwingX(clip, "LeftUpperLeg", {{0.0f, -25.0f}, {0.5f, 25.0f}, {1.0f, -25.0f}});
-    SwingX(clip, "RightUpperLeg", {{0.0f, 25.0f}, {0.5f, -25.0f}, {1.0f, 25.0f}});
-    SwingX(clip, "LeftLowerLeg", {{0.0f, 10.0f}, {0.25f, 35.0f}, {0.5f, 10.0f}, {1.0f, 10.0f}});
-    SwingX(clip, "RightLowerLeg", {{0.0f, 10.0f}, {0.5f, 10.0f}, {0.75f, 35.0f}, {1.0f, 10.0f}});
-    SwingX(clip, "LeftUpperArm", {{0.0f, 20.0f}, {0.5f, -20.0f}, {1.0f, 20.0f}});
-    SwingX(clip, "RightUpperArm", {{0.0f, -20.0f}, {0.5f, 20.0f}, {1.0f, -20.0f}});
+    SwingX(clip, "UpperLeg.L", {{0.0f, -25.0f}, {0.5f, 25.0f}, {1.0f, -25.0f}});
+    SwingX(clip, "UpperLeg.R", {{0.0f, 25.0f}, {0.5f, -25.0f}, {1.0f, 25.0f}});
+    SwingX(clip, "LowerLeg.L", {{0.0f, 10.0f}, {0.25f, 35.0f}, {0.5f, 10.0f}, {1.0f, 10.0f}});
+    SwingX(clip, "LowerLeg.R", {{0.0f, 10.0f}, {0.5f, 10.0f}, {0.75f, 35.0f}, {1.0f, 10.0f}});
+    SwingX(clip, "UpperArm.L", {{0.0f, 20.0f}, {0.5f, -20.0f}, {1.0f, 20.0f}});
+    SwingX(clip, "UpperArm.R", {{0.0f, -20.0f}, {0.5f, 20.0f}, {1.0f, -20.0f}});
     return clip;
 }
 
 AnimationClip ClimbLoop() {
     AnimationClip clip("Climb", 1.2f, true);
-    SwingX(clip, "LeftUpperArm", {{0.0f, -150.0f}, {0.6f, -170.0f}, {1.2f, -150.0f}});
-    SwingX(clip, "RightUpperArm", {{0.0f, -170.0f}, {0.6f, -150.0f}, {1.2f, -170.0f}});
-    SwingX(clip, "LeftLowerArm", {{0.0f, -20.0f}, {0.6f, -5.0f}, {1.2f, -20.0f}});
-    SwingX(clip, "RightLowerArm", {{0.0f, -5.0f}, {0.6f, -20.0f}, {1.2f, -5.0f}});
-    SwingX(clip, "LeftUpperLeg", {{0.0f, -45.0f}, {0.6f, -15.0f}, {1.2f, -45.0f}});
-    SwingX(clip, "RightUpperLeg", {{0.0f, -15.0f}, {0.6f, -45.0f}, {1.2f, -15.0f}});
-    SwingX(clip, "LeftLowerLeg", {{0.0f, 50.0f}, {0.6f, 20.0f}, {1.2f, 50.0f}});
-    SwingX(clip, "RightLowerLeg", {{0.0f, 20.0f}, {0.6f, 50.0f}, {1.2f, 20.0f}});
+    SwingX(clip, "UpperArm.L", {{0.0f, -150.0f}, {0.6f, -170.0f}, {1.2f, -150.0f}});
+    SwingX(clip, "UpperArm.R", {{0.0f, -170.0f}, {0.6f, -150.0f}, {1.2f, -170.0f}});
+    SwingX(clip, "LowerArm.L", {{0.0f, -20.0f}, {0.6f, -5.0f}, {1.2f, -20.0f}});
+    SwingX(clip, "LowerArm.R", {{0.0f, -5.0f}, {0.6f, -20.0f}, {1.2f, -5.0f}});
+    SwingX(clip, "UpperLeg.L", {{0.0f, -45.0f}, {0.6f, -15.0f}, {1.2f, -45.0f}});
+    SwingX(clip, "UpperLeg.R", {{0.0f, -15.0f}, {0.6f, -45.0f}, {1.2f, -15.0f}});
+    SwingX(clip, "LowerLeg.L", {{0.0f, 50.0f}, {0.6f, 20.0f}, {1.2f, 50.0f}});
+    SwingX(clip, "LowerLeg.R", {{0.0f, 20.0f}, {0.6f, 50.0f}, {1.2f, 20.0f}});
     SwingX(clip, "Spine", {{0.0f, 10.0f}, {1.2f, 10.0f}});
     return clip;
 }
@@ -57,19 +58,19 @@ AnimationClip ClimbLoop() {
 AnimationClip ClimbOver() {
     AnimationClip clip("ClimbOver", 1.2f, false);
     SwingX(clip, "Spine", {{0.0f, 10.0f}, {0.5f, 35.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "LeftUpperArm", {{0.0f, -160.0f}, {0.5f, -90.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "RightUpperArm", {{0.0f, -160.0f}, {0.5f, -90.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "LeftUpperLeg", {{0.0f, -45.0f}, {0.6f, -80.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "RightUpperLeg", {{0.0f, -15.0f}, {0.8f, -60.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "LeftLowerLeg", {{0.0f, 50.0f}, {0.6f, 90.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "RightLowerLeg", {{0.0f, 20.0f}, {0.8f, 80.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "UpperArm.L", {{0.0f, -160.0f}, {0.5f, -90.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "UpperArm.R", {{0.0f, -160.0f}, {0.5f, -90.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "UpperLeg.L", {{0.0f, -45.0f}, {0.6f, -80.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "UpperLeg.R", {{0.0f, -15.0f}, {0.8f, -60.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "LowerLeg.L", {{0.0f, 50.0f}, {0.6f, 90.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "LowerLeg.R", {{0.0f, 20.0f}, {0.8f, 80.0f}, {1.2f, 0.0f}});
     return clip;
 }
 
 AnimationClip Victory() {
     AnimationClip clip("Victory", 1.0f, true);
-    for (const char* arm : {"LeftUpperArm", "RightUpperArm"}) {
-        const float side = arm[0] == 'L' ? 1.0f : -1.0f;
+    for (const char* arm : {"UpperArm.L", "UpperArm.R"}) {
+        const float side = std::string_view(arm).ends_with(".L") ? 1.0f : -1.0f;
         clip.AddRotationKey(arm, 0.0f, glm::vec3(-170.0f, 0.0f, 15.0f * side));
         clip.AddRotationKey(arm, 0.5f, glm::vec3(-170.0f, 0.0f, -5.0f * side));
         clip.AddRotationKey(arm, 1.0f, glm::vec3(-170.0f, 0.0f, 15.0f * side));
@@ -81,8 +82,8 @@ AnimationClip Victory() {
 // The right hand takes the flag from the back, lifts it and drives it into the ground ahead.
 AnimationClip PlantFlag() {
     AnimationClip clip("PlantFlag", 1.6f, false);
-    SwingX(clip, "RightUpperArm", {{0.0f, 0.0f}, {0.25f, 40.0f}, {0.6f, -150.0f}, {0.9f, -50.0f}, {1.6f, -10.0f}});
-    SwingX(clip, "RightLowerArm", {{0.0f, 0.0f}, {0.6f, -30.0f}, {0.9f, -10.0f}, {1.6f, 0.0f}});
+    SwingX(clip, "UpperArm.R", {{0.0f, 0.0f}, {0.25f, 40.0f}, {0.6f, -150.0f}, {0.9f, -50.0f}, {1.6f, -10.0f}});
+    SwingX(clip, "LowerArm.R", {{0.0f, 0.0f}, {0.6f, -30.0f}, {0.9f, -10.0f}, {1.6f, 0.0f}});
     SwingX(clip, "Spine", {{0.0f, 0.0f}, {0.9f, 25.0f}, {1.6f, 0.0f}});
     clip.AddEvent(kTakeFlagTime, "TakeFlag");
     clip.AddEvent(kSetFlagTime, "SetFlag");

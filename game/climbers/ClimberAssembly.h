@@ -13,29 +13,29 @@ class Unit;
 /// rest with identity local rotations (the clips of ClimberAnimation.h key rotations only).
 ///
 ///   <root>                      Unit and companions, Animator, IkSolver, events receiver
-///     Body                      hips: ragdoll root bone, RigidBody + capsule, rope spring
+///     Hips                      ragdoll root bone (Body), RigidBody + capsule, rope spring
 ///       Spine / Head
-///       Spine / LeftUpperArm / LeftLowerArm / LeftHand     (and Right...)
-///       LeftUpperLeg / LeftLowerLeg / LeftFoot             (and Right...)
+///       Spine / UpperArm.L / LowerArm.L / Hand.L     (and .R)
+///       UpperLeg.L / LowerLeg.L / Foot.L             (and .R)
 ///       RopeStart               where the climber below ties on
 ///       RopeEnd                 the free end of this climber's rope
-///       LeftHandLimb ...        UnitLimb; children IkPoint and Trigger (SeparateTrigger)
+///       Limb.HandL ...          UnitLimb; children IkPoint and Trigger (SeparateTrigger)
 ///     Rope                      RopeSolver RopeStart -> RopeEnd, WindSubscriber
 ///     LevelUiPivot              where the level label floats
 ///     Flag                      the leader's flag, inactive until taken
 ///     FlagFx, MergeFx, TiredFx  particle effects
 namespace ClimberRig {
-inline constexpr const char* kBody = "Body";
+inline constexpr const char* kBody = "Hips";
 inline constexpr const char* kSpine = "Spine";
 inline constexpr const char* kHead = "Head";
 inline constexpr const char* kLimbBones[4][3] = {
-    {"LeftUpperArm", "LeftLowerArm", "LeftHand"},
-    {"RightUpperArm", "RightLowerArm", "RightHand"},
-    {"LeftUpperLeg", "LeftLowerLeg", "LeftFoot"},
-    {"RightUpperLeg", "RightLowerLeg", "RightFoot"},
+    {"UpperArm.L", "LowerArm.L", "Hand.L"},
+    {"UpperArm.R", "LowerArm.R", "Hand.R"},
+    {"UpperLeg.L", "LowerLeg.L", "Foot.L"},
+    {"UpperLeg.R", "LowerLeg.R", "Foot.R"},
 };
 /// The limb objects, in IkLimbKind order.
-inline constexpr const char* kLimbs[4] = {"LeftHandLimb", "RightHandLimb", "LeftFootLimb", "RightFootLimb"};
+inline constexpr const char* kLimbs[4] = {"Limb.HandL", "Limb.HandR", "Limb.FootL", "Limb.FootR"};
 inline constexpr const char* kIkPoint = "IkPoint";
 inline constexpr const char* kTrigger = "Trigger";
 inline constexpr const char* kRopeStart = "RopeStart";

@@ -17,6 +17,7 @@ Engine::StaticReset g_resetGroups{g_lastGroup};
 }  // namespace
 
 void RagdollController::OnCreate() {
+    if (_colliders.empty() && _rbs.empty()) GetRagdollPartsInChildrent();
     _collisionGroup = ++g_lastGroup;
     for (Engine::Collider* c : GetObject().GetComponentsInChildren<Engine::Collider>(true))
         c->SetCollisionGroup(_collisionGroup);
@@ -72,10 +73,20 @@ void RagdollController::DisableRagdollEditor() { SetPhysics(false); }
 
 void RagdollController::GetRagdollPartsInChildrent() {
     _colliders.clear();
-    for (Engine::Collider* c : GetObject().GetComponentsInChildren<Engine::Collider>(true))
-        if (!c->IsTrigger()) _colliders.emplace_back(c);
     _rbs.clear();
-    for (Engine::RigidBody* rb : GetObject().GetComponentsInChildren<Engine::RigidBody>(true)) _rbs.emplace_back(rb);
+    for (Engine::Collider* c : GetObject().GetComponentsInChildren<Engine::Collider>(true)) {
+        if (c->IsTrigger()) continue;
+        _colliders.emplace_back(c);
+        // A body part is a rigid body with a solid volume; the kinematic bodies that carry
+        // the limbs' trigger volumes stay kinematic.
+        if (auto* rb = c->GetComponent<Engine::RigidBody>(); rb && !IsListed(rb)) _rbs.emplace_back(rb);
+    }
+}
+
+bool RagdollController::IsListed(const Engine::RigidBody* rb) const {
+    for (const auto& r : _rbs)
+        if (r.Get() == rb) return true;
+    return false;
 }
 
 }  // namespace Game

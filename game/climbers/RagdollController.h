@@ -32,8 +32,9 @@ public:
 
     /// Authoring: switches the physics off at once (the animated state).
     void DisableRagdollEditor();
-    /// Authoring: takes every solid collider and rigid body among the descendants as ragdoll
-    /// parts (trigger volumes such as the limbs' are not body parts).
+    /// Authoring: takes every solid collider among the descendants, and the rigid bodies on
+    /// their objects, as ragdoll parts (trigger volumes such as the limbs', and the kinematic
+    /// bodies that carry them, are not body parts). Runs at creation when no parts were set.
     void GetRagdollPartsInChildrent();
     void SetColliders(std::vector<Engine::Collider*> colliders);
     void SetRigidBodies(std::vector<Engine::RigidBody*> rbs);
@@ -49,6 +50,7 @@ protected:
 
 private:
     void SetPhysics(bool on);
+    bool IsListed(const Engine::RigidBody* rb) const;
 
     Engine::Ref<Engine::SceneObject> _body;
     std::vector<Engine::Ref<Engine::Collider>> _colliders;

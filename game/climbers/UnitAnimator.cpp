@@ -7,10 +7,13 @@
 
 #include "appcore/vibration/VibroManager.h"
 #include "engine/Runtime.h"
+#include "engine/SceneObject.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/IkSolver.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/camera/CameraController.h"
+#include "game/climbers/ClimberAnimation.h"
+#include "game/climbers/ClimberAssembly.h"
 #include "game/climbers/UnitsAnimationEventsReceiver.h"
 #include "game/level/LevelManager.h"
 #include "toolkit/TweenExtensions.h"
@@ -31,8 +34,20 @@ constexpr float kIkFadeDuration = 0.25f;
 
 void UnitAnimator::OnCreate() {
     _animator = GetComponentInChildren<Engine::Animator>(true);
+    if (!_animator) {
+        // A model authored without its animation gets the shared climber controller.
+        auto* animator = GetObject().AddComponent<Engine::Animator>();
+        animator->SetController(ClimberAnimation::SharedController(GetRuntime()));
+        _animator = animator;
+    }
     _ik = GetComponentInChildren<Engine::IkSolver>(true);
     _animationEventsReceiver = GetComponentInChildren<UnitsAnimationEventsReceiver>(true);
+    if (!_animationEventsReceiver)
+        _animationEventsReceiver = _animator->GetObject().AddComponent<UnitsAnimationEventsReceiver>();
+    if (!_flag) _flag = ClimberRig::Find(GetObject(), ClimberRig::kFlag);
+    if (!_flagParticles)
+        if (Engine::SceneObject* fx = ClimberRig::Find(GetObject(), ClimberRig::kFlagFx))
+            _flagParticles = fx->GetComponent<Engine::ParticleEffect>();
     if (UnitsAnimationEventsReceiver* receiver = _animationEventsReceiver.Get()) {
         receiver->OnTakeFlag.Add(this, &UnitAnimator::OnTakeFlagAnim);
         receiver->OnSetFlag.Add(this, &UnitAnimator::OnSetFlagAnim);

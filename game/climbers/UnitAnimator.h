@@ -21,6 +21,9 @@ class UnitsAnimationEventsReceiver;
 /// them), plays the scripted finish over the top onto a finish point, and plants the leader's
 /// flag on the three events of the flag clip. On the climber's root object; the Animator, the
 /// IkSolver and the events receiver are the first ones among its descendants at creation.
+/// Defaults for a model authored without them: an Animator on this object playing the shared
+/// ClimberAnimation controller, a receiver next to the Animator, the flag and its effect found
+/// by their ClimberRig names ("Flag", "FlagFx").
 class UnitAnimator : public Engine::Component {
 public:
     void EnableAnimator();

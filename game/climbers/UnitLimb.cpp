@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "game/climbers/IkTarget.h"
 #include "game/climbers/SeparateTrigger.h"
@@ -35,6 +36,16 @@ Engine::Transform* UnitLimb::LimbIkPoint() const {
 }
 
 void UnitLimb::OnCreate() {
+    // Defaults for a limb authored without its parts: the trigger volume on the limb or below
+    // it, and a child named "IkPoint".
+    if (!_separateTrigger) _separateTrigger = GetComponentInChildren<SeparateTrigger>(true);
+    if (!_separateTrigger)
+        for (Engine::Collider* c : GetObject().GetComponentsInChildren<Engine::Collider>(true))
+            if (c->IsTrigger()) {
+                _separateTrigger = c->GetObject().AddComponent<SeparateTrigger>();
+                break;
+            }
+    if (!_limbIkPoint) _limbIkPoint = GetObject().FindChild("IkPoint");
     if (SeparateTrigger* trigger = _separateTrigger.Get()) {
         Engine::Ref<UnitLimb> self(this);
         trigger->TriggerEnter = [self](Engine::Collider& c) {

@@ -39,7 +39,9 @@ public:
     /// Seconds a glide takes now.
     float GlideDuration() const;
 
-    // Authoring only.
+    // Authoring only. Left unset, the trigger is the first SeparateTrigger on the limb or below
+    // it (one is added to the first trigger collider there when there is none), and the IK
+    // point is the child named "IkPoint".
     void SetSeparateTrigger(SeparateTrigger* trigger);
     /// A child of the limb at rest.
     void SetLimbIkPoint(Engine::Transform* point);

@@ -69,7 +69,7 @@ TEST_F(UnitTest, TirednessTintsTheClimbersOwnBodyAndRunsTheEffectFromTheThreshol
     Game::UnitTiredness& meter = *Place(1).CurrentUnit()->Tiredness();
     Game::UnitTiredness& other = *Place(2).CurrentUnit()->Tiredness();
     ASSERT_EQ(meter.BodyMaterials().size(), 1u);
-    auto* renderer = Place(1).CurrentUnit()->GetObject().FindChild("Body")->GetComponent<Engine::MeshRenderer>();
+    auto* renderer = Place(1).CurrentUnit()->GetObject().FindChild(Game::ClimberRig::kBody)->GetComponent<Engine::MeshRenderer>();
     EXPECT_EQ(renderer->SharedMaterial(), meter.BodyMaterials()[0].get());
     auto* effect = Place(1).CurrentUnit()->GetObject().FindChild("TiredFx")->GetComponent<Engine::ParticleEffect>();
     struct Case {
