@@ -2,6 +2,7 @@
 
 #include "app/content/ContentBehaviours.h"
 #include "app/content/ContentColors.h"
+#include "app/content/ContentSounds.h"
 #include "engine/Runtime.h"
 #include "engine/TemplateRegistry.h"
 #include "engine/ui/Button.h"
@@ -15,6 +16,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/interface/UnitLevelView.h"
+#include "toolkit/UI/SettingsToggles.h"
+#include "toolkit/UI/SimpleSettingsButton.h"
+#include "toolkit/UI/UIAnimation.h"
 
 namespace Content {
 namespace {
@@ -109,15 +113,17 @@ InterfaceLayout::PurchaseButton PurchaseButton(Engine::SceneObject& row, const s
     return b;
 }
 
+/// One item of the settings panel: a toggle whose picture swaps between its on and off icons.
 Engine::Toggle* SettingsToggle(Engine::SceneObject& panel, const std::string& name, const char* on, const char* off,
                                float y) {
     Engine::SceneObject* o = Element(panel, name, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {112.0f, 112.0f});
-    auto* offImage = AddImage(*o, off, kWhite, false, true);
+    auto* image = AddImage(*o, on, kWhite, false, true);
     auto* toggle = o->AddComponent<Engine::Toggle>();
-    toggle->SetTargetGraphic(offImage);
-    auto* onImage = AddImage(*Stretched(*o, "On"), on, kWhite, false, false);
+    toggle->SetTargetGraphic(image);
     toggle->SetIsOnWithoutNotify(true);
-    toggle->SetGraphic(onImage);
+    auto* swap = o->AddComponent<QuickPrototyping::UI::ImageToggle>();
+    swap->SetTargetImage(image);
+    swap->SetSprites(SpriteNamed(on), SpriteNamed(off));
     return toggle;
 }
 
@@ -164,7 +170,7 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
     ui.speedGauge->SetFillOrigin(Engine::FillOrigin::Bottom);
     ui.speedGauge->SetFillAmount(0.0f);
     Label(*gauge, "Caption", "SPEED", 30, true, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {160.0f, 40.0f});
-    ui.gamePanel->SetActive(false);
+    // Shown from the start (under the start panel); the lose and win panels hide it.
 
     // The start panel: the purchase row at the bottom and the big call to tap above it.
     ui.startPanel = Stretched(root, "StartPanel");
@@ -238,18 +244,38 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
                  "cloud", {1.0f, 1.0f, 1.0f, 0.9f});
     ui.cloudsOverlay->SetActive(false);
 
-    // Settings: the gear at the top left opens a column of three toggles.
+    // Settings: the gear at the top left opens a column of three toggles with a cascade.
     ui.gear = Element(root, "SettingsGear", {0.0f, 1.0f}, {0.5f, 0.5f}, {96.0f, -96.0f}, {120.0f, 120.0f});
     AddImage(*ui.gear, "circle", {0.06f, 0.08f, 0.14f, 0.35f}, false, true);
     AddImage(*Stretched(*ui.gear, "Icon"), "gear");
     ui.gear->AddComponent<Engine::Button>();
-    ui.settingsPanel = Element(root, "SettingsPanel", {0.0f, 1.0f}, {0.5f, 1.0f}, {96.0f, -170.0f}, {150.0f, 420.0f});
-    AddImage(*Stretched(*ui.settingsPanel, "Background"), "panel", {0.1f, 0.12f, 0.18f, 0.55f}, true);
-    Engine::SceneObject* items = Stretched(*ui.settingsPanel, "Items");
-    ui.musicToggle = SettingsToggle(*items, "MusicToggle", "icon_music_on", "icon_music_off", -20.0f);
-    ui.soundToggle = SettingsToggle(*items, "SoundToggle", "icon_sound_on", "icon_sound_off", -150.0f);
-    ui.vibrationToggle = SettingsToggle(*items, "VibrationToggle", "icon_vibration_on", "icon_vibration_off", -280.0f);
-    ui.settingsPanel->SetActive(false);
+    Engine::SceneObject* area = Element(root, "SettingsArea", {0.0f, 1.0f}, {0.5f, 1.0f}, {96.0f, -170.0f},
+                                        {150.0f, 420.0f});
+    ui.settingsPanel = Stretched(*area, "SettingsPanel");
+    AddImage(*ui.settingsPanel, "panel", {0.1f, 0.12f, 0.18f, 0.55f}, true);
+    ui.musicToggle = SettingsToggle(*ui.settingsPanel, "MusicToggle", "icon_music_on", "icon_music_off", -20.0f);
+    ui.musicToggle->GetObject().AddComponent<QuickPrototyping::UI::MusicToggle>();
+    ui.soundToggle = SettingsToggle(*ui.settingsPanel, "SoundToggle", "icon_sound_on", "icon_sound_off", -150.0f);
+    ui.soundToggle->GetObject().AddComponent<QuickPrototyping::UI::SoundToggle>();
+    ui.vibrationToggle =
+        SettingsToggle(*ui.settingsPanel, "VibrationToggle", "icon_vibration_on", "icon_vibration_off", -280.0f);
+    ui.vibrationToggle->GetObject().AddComponent<QuickPrototyping::UI::VibrationToggle>();
+
+    auto* click = ui.gear->AddComponent<QuickPrototyping::UI::ScaleUpDownAnimation>();
+    click->SetAdditionalSize(0.12f);
+    click->ScaleUpSettings().SetDuration(0.08f);
+    click->ScaleDownSettings().SetDuration(0.12f);
+    auto* open = ui.gear->AddComponent<QuickPrototyping::UI::RotateAnimation>();
+    open->SetEndRotation(-90.0f);
+    open->Settings().SetDuration(0.3f);
+    auto* close = ui.gear->AddComponent<QuickPrototyping::UI::RotateAnimation>();
+    close->SetEndRotation(0.0f);
+    close->Settings().SetDuration(0.3f);
+    auto* gear = ui.gear->AddComponent<QuickPrototyping::UI::SimpleSettingsButton>();
+    gear->SetPanel(&Engine::RectTransform::On(*ui.settingsPanel));
+    gear->SetGearAnimations(click, open, close);
+    gear->SetOpenSound(ContentSounds::SoftClick(), 0.8f, 1.1f);
+    gear->SetCloseSound(ContentSounds::SoftClick(), 0.8f, 0.9f);
     return ui;
 }
 

@@ -17,6 +17,7 @@
 #include "app/content/ContentSounds.h"
 #include "app/content/GameContent.h"
 #include "app/content/LevelContent.h"
+#include "engine/PreferenceStore.h"
 #include "engine/TemplateRegistry.h"
 #include "engine/animation/IkSolver.h"
 #include "engine/audio/SoundClip.h"
@@ -28,6 +29,10 @@
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Toggle.h"
 #include "game/climbers/RagdollController.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitLimb.h"
@@ -296,6 +301,50 @@ TEST_F(GameSceneTest, TheRopeTeamClimbsEveryLevelToTheSummit) {
         R().LoadScene("Game");
         Frames(2);
     }
+}
+
+// Presses and releases the pointer over an interface element, as a player's finger does.
+void PressOn(Engine::Runtime& runtime, const std::string& path) {
+    Engine::SceneObject* o = runtime.ActiveScene().FindRoot("UI");
+    std::string rest = path;
+    while (o && !rest.empty()) {
+        const auto slash = rest.find('/');
+        o = o->FindChild(rest.substr(0, slash));
+        rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    }
+    ASSERT_NE(o, nullptr) << path;
+    auto corners = Engine::RectTransform::On(*o).WorldCorners();
+    const glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+    runtime.GetInput().PressPointer(centre);
+    runtime.StepFrames(1);
+    runtime.GetInput().ReleasePointer();
+    runtime.StepFrames(1);
+}
+
+TEST_F(GameSceneTest, ThePlayControlStartsTheClimbAndPressesOffTheButtonsAreTaps) {
+    PressOn(R(), "StartPanel/PlayButton");
+    ASSERT_EQ(Level().Stage(), Game::LevelStage::Playing);
+    EXPECT_FALSE(R().ActiveScene().FindRoot("UI")->FindChild("StartPanel")->ActiveSelf());
+    Frames(120);
+    EXPECT_EQ(Level().UnitsMovementController()->SpeedMultiplier(), 0.0f) << "no taps, no speed";
+    R().GetInput().PressPointer({540.0f, 900.0f});
+    Frames(1);
+    EXPECT_GT(Level().UnitsMovementController()->SpeedMultiplier(), 0.0f) << "a press on the rock is a tap";
+    R().GetInput().ReleasePointer();
+    Frames(1);
+}
+
+TEST_F(GameSceneTest, TheGearOpensTheSettingsAndTheSoundToggleMutesEffects) {
+    Engine::SceneObject* panel = R().ActiveScene().FindRoot("UI")->FindChild("SettingsArea")->FindChild("SettingsPanel");
+    EXPECT_LT(panel->GetTransform().LocalScale().x, 0.01f) << "closed at first";
+    PressOn(R(), "SettingsGear");
+    Seconds(1.0);
+    EXPECT_NEAR(panel->GetTransform().LocalScale().x, 1.0f, 1e-3f);
+    EXPECT_EQ(R().Prefs().GetInt("AudioSettingsManager.IsDefaultMuted", 0), 0);
+    PressOn(R(), "SettingsArea/SettingsPanel/SoundToggle");
+    EXPECT_EQ(R().Prefs().GetInt("AudioSettingsManager.IsDefaultMuted", 0), 1);
+    EXPECT_FALSE(panel->FindChild("SoundToggle")->GetComponent<Engine::Toggle>()->IsOn());
+    EXPECT_EQ(panel->FindChild("SoundToggle")->GetComponent<Engine::Image>()->GetSprite()->name, "icon_sound_off");
 }
 
 TEST_F(GameSceneTest, DrawsTheStartScreenAndTheClimb) {
