@@ -6,10 +6,8 @@
 
 #include "app/content/ContentColors.h"
 #include "app/content/ContentMaterials.h"
-#include "app/content/LevelContent.h"
 #include "app/content/MeshKit.h"
 #include "engine/Runtime.h"
-#include "engine/StaticReset.h"
 #include "engine/TemplateRegistry.h"
 #include "engine/animation/IkSolver.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -21,15 +19,9 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RopeRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "game/climbers/CustomUnitRopePhysic.h"
-#include "game/climbers/IKController.h"
-#include "game/climbers/RagdollController.h"
+#include "game/climbers/ClimberAssembly.h"
 #include "game/climbers/Unit.h"
-#include "game/climbers/UnitAnimator.h"
-#include "game/climbers/UnitLimb.h"
-#include "game/climbers/UnitRope.h"
 #include "game/climbers/UnitTiredness.h"
-#include "game/scenery/SmartParticle.h"
 
 namespace Content {
 namespace {
@@ -57,10 +49,6 @@ constexpr BoneRest kRest[kClimberBoneCount] = {
 
 int I(B b) { return static_cast<int>(b); }
 glm::vec3 At(B b) { return kRest[I(b)].model; }
-
-// Every climber's ragdoll is a collision group of its own, so its parts never push each other.
-int g_nextRagdollGroup = 1;
-Engine::StaticReset g_resetRagdollGroup(g_nextRagdollGroup, 1);
 
 /// The meshes of one climber level, built once and shared by every copy.
 struct ClimberArt {
@@ -166,19 +154,16 @@ Engine::ParticleEffect* Effect(Engine::SceneObject& parent, const std::string& n
     return p;
 }
 
-void RagdollPart(Engine::SceneObject& bone, float radius, float height, const glm::vec3& center, int group,
+void RagdollPart(Engine::SceneObject& bone, float radius, float height, const glm::vec3& center,
                  Engine::RigidBody* parentBody) {
     auto* capsule = bone.AddComponent<Engine::CapsuleCollider>();
     capsule->SetRadius(radius);
     capsule->SetHeight(height);
     capsule->SetCenter(center);
-    capsule->SetFilter({kBodyCategory, kRockCategory | kBodyCategory, group});
-    capsule->SetEnabled(false);  // animated: the ragdoll's colliders are off
     auto* rb = bone.AddComponent<Engine::RigidBody>();
-    rb->SetIsKinematic(true);
-    rb->SetMass(height * 10.0f);
-    rb->SetDrag(0.6f);
-    rb->SetAngularDrag(0.6f);
+    rb->SetMass(height * 3.0f);
+    rb->SetDrag(0.9f);
+    rb->SetAngularDrag(0.9f);
     if (parentBody) {
         auto* joint = bone.AddComponent<Engine::Joint>();
         joint->SetConnectedBody(parentBody);
@@ -186,113 +171,77 @@ void RagdollPart(Engine::SceneObject& bone, float radius, float height, const gl
     }
 }
 
-/// A hand or foot: the hold trigger and the IK point resting inside it, on the body (not on the
-/// arm or leg, which the IK moves), reaching forward to the rock.
-Engine::SceneObject* Limb(Engine::SceneObject& parent, const std::string& name, const glm::vec3& local) {
-    Engine::SceneObject* limb = parent.CreateChild(name);
+/// A hand or foot: the hold trigger with the IK point resting inside it, on the body (not on
+/// the arm or leg, which the IK moves), reaching forward to the rock.
+void Limb(Engine::SceneObject& body, const char* name, const glm::vec3& local, float reach) {
+    Engine::SceneObject* limb = body.CreateChild(name);
     limb->GetTransform().SetLocalPosition(local);
-    auto* trigger = limb->AddComponent<Engine::SphereCollider>();
-    trigger->SetRadius(0.32f);
-    trigger->SetIsTrigger(true);
-    trigger->SetFilter({kLimbCategory, kHoldCategory, 0});
-    // Static colliders never meet each other: the moving trigger carries a kinematic body.
-    limb->AddComponent<Engine::RigidBody>()->SetIsKinematic(true);
-    limb->CreateChild("IkPoint");
-    limb->AddComponent<Game::UnitLimb>();
-    return limb;
+    limb->CreateChild(Game::ClimberRig::kIkPoint);
+    limb->CreateChild(Game::ClimberRig::kTrigger)->AddComponent<Engine::SphereCollider>()->SetRadius(reach);
 }
 
 struct ClimberMaterials {
     Engine::Material *body, *gear, *dark, *lamp, *flag;
 };
 
-void BuildClimber(Engine::SceneObject& root, const ClimberArt& art, const ClimberMaterials& m, int level) {
-    (void)level;
-    Engine::SceneObject* model = root.CreateChild("Model");
-    model->GetTransform().SetLocalScale(glm::vec3(art.scale));
-
-    // Skeleton.
+void BuildClimber(Engine::SceneObject& root, const ClimberArt& art, const ClimberMaterials& m) {
+    namespace Rig = Game::ClimberRig;
+    // Skeleton in the rig's names; the body (hips) carries the level's size for everything below.
     std::vector<Engine::SceneObject*> bones(kClimberBoneCount, nullptr);
     for (const BoneRest& r : kRest) {
-        Engine::SceneObject* parent = r.parent == B::Count ? model : bones[static_cast<size_t>(I(r.parent))];
-        const glm::vec3 parentAt = r.parent == B::Count ? glm::vec3(0.0f) : At(r.parent);
+        const bool isBody = r.parent == B::Count;
+        Engine::SceneObject* parent = isBody ? &root : bones[static_cast<size_t>(I(r.parent))];
         Engine::SceneObject* bone = parent->CreateChild(ClimberBoneNames()[static_cast<size_t>(I(r.bone))]);
-        bone->GetTransform().SetLocalPosition(r.model - parentAt);
+        if (isBody) {
+            bone->GetTransform().SetLocalPosition(r.model * art.scale);
+            bone->GetTransform().SetLocalScale(glm::vec3(art.scale));
+        } else {
+            bone->GetTransform().SetLocalPosition(r.model - At(r.parent));
+        }
         bones[static_cast<size_t>(I(r.bone))] = bone;
     }
     auto bone = [&bones](B b) { return bones[static_cast<size_t>(I(b))]; };
     std::vector<Engine::Transform*> boneTransforms;
     for (auto* b : bones) boneTransforms.push_back(&b->GetTransform());
+    const glm::vec3 hips = At(B::Hips);
 
     // Meshes: the body (tinted by tiredness) apart from the gear in the level's colour.
-    Engine::SceneObject* meshes = model->CreateChild("Meshes");
+    Engine::SceneObject* meshes = root.CreateChild("Meshes");
     Skinned(*meshes, "Body", art.body, m.body, boneTransforms);
-    Engine::SceneObject* gear = model->CreateChild("Gear");
+    Engine::SceneObject* gear = root.CreateChild("Gear");
     Skinned(*gear, "Helmet+Backpack", art.gear, m.gear, boneTransforms);
     Skinned(*gear, "Straps+Boots", art.dark, m.dark, boneTransforms);
     if (art.lamp) Skinned(*gear, "Lamp", art.lamp, m.lamp, boneTransforms);
 
     // Ragdoll: seven bodies, the hips first; the climber below hangs from the hips.
-    const int group = g_nextRagdollGroup++;
-    RagdollPart(*bone(B::Hips), 0.16f, 0.45f, {0, 0, 0}, group, nullptr);
-    auto* hips = bone(B::Hips)->GetComponent<Engine::RigidBody>();
-    RagdollPart(*bone(B::Spine), 0.19f, 0.55f, {0, 0.15f, 0}, group, hips);
-    auto* spine = bone(B::Spine)->GetComponent<Engine::RigidBody>();
-    RagdollPart(*bone(B::Head), 0.15f, 0.3f, {0, 0.12f, 0}, group, spine);
-    for (B arm : {B::UpperArmL, B::UpperArmR}) RagdollPart(*bone(arm), 0.07f, 0.58f, {0, -0.27f, 0}, group, spine);
-    for (B leg : {B::UpperLegL, B::UpperLegR}) RagdollPart(*bone(leg), 0.08f, 0.82f, {0, -0.4f, 0}, group, hips);
+    RagdollPart(*bone(B::Hips), 0.16f, 0.45f, {0, 0, 0}, nullptr);
+    auto* hipsBody = bone(B::Hips)->GetComponent<Engine::RigidBody>();
+    RagdollPart(*bone(B::Spine), 0.19f, 0.55f, {0, 0.15f, 0}, hipsBody);
+    auto* spineBody = bone(B::Spine)->GetComponent<Engine::RigidBody>();
+    RagdollPart(*bone(B::Head), 0.15f, 0.3f, {0, 0.12f, 0}, spineBody);
+    for (B arm : {B::UpperArmL, B::UpperArmR}) RagdollPart(*bone(arm), 0.07f, 0.58f, {0, -0.27f, 0}, spineBody);
+    for (B leg : {B::UpperLegL, B::UpperLegR}) RagdollPart(*bone(leg), 0.08f, 0.82f, {0, -0.4f, 0}, hipsBody);
 
-    // Limbs with their IK: hands reach up and forward, feet down and forward.
-    Engine::SceneObject* handL = Limb(*bone(B::Spine), "Limb.HandL", {-0.3f, 0.56f, 0.3f});
-    Engine::SceneObject* handR = Limb(*bone(B::Spine), "Limb.HandR", {0.3f, 0.44f, 0.3f});
-    Engine::SceneObject* footL = Limb(*bone(B::Hips), "Limb.FootL", {-0.16f, -0.7f, 0.3f});
-    Engine::SceneObject* footR = Limb(*bone(B::Hips), "Limb.FootR", {0.16f, -0.78f, 0.3f});
-    auto* ik = model->AddComponent<Engine::IkSolver>();
-    ik->SetPositionWeight(0.0f);
-    struct Chain {
-        Engine::IkLimbKind kind;
-        B upper, lower, end;
-        Engine::SceneObject* limb;
-        Engine::SceneObject* hintParent;
-        glm::vec3 hint;
-    };
-    const Chain chains[4] = {
-        {Engine::IkLimbKind::LeftHand, B::UpperArmL, B::LowerArmL, B::HandL, handL, bone(B::Spine), {-0.7f, -0.1f, -0.2f}},
-        {Engine::IkLimbKind::RightHand, B::UpperArmR, B::LowerArmR, B::HandR, handR, bone(B::Spine), {0.7f, -0.1f, -0.2f}},
-        {Engine::IkLimbKind::LeftFoot, B::UpperLegL, B::LowerLegL, B::FootL, footL, bone(B::Hips), {-0.3f, -0.4f, 0.7f}},
-        {Engine::IkLimbKind::RightFoot, B::UpperLegR, B::LowerLegR, B::FootR, footR, bone(B::Hips), {0.3f, -0.4f, 0.7f}},
-    };
-    for (const Chain& c : chains) {
-        ik->SetLimb(c.kind, &bone(c.upper)->GetTransform(), &bone(c.lower)->GetTransform(), &bone(c.end)->GetTransform());
-        ik->SetTarget(c.kind, &c.limb->FindChild("IkPoint")->GetTransform());
-        Engine::SceneObject* hint = c.hintParent->CreateChild(c.limb->Name() + ".Bend");
-        hint->GetTransform().SetLocalPosition(c.hint);
-        ik->SetBendHint(c.kind, &hint->GetTransform());
-    }
+    // Limbs: hands up and forward on the face, feet below (positions from the hips).
+    Engine::SceneObject& body = *bone(B::Hips);
+    Limb(body, Rig::kLimbs[0], glm::vec3(-0.3f, 1.76f, 0.3f) - hips, 0.32f);
+    Limb(body, Rig::kLimbs[1], glm::vec3(0.3f, 1.64f, 0.3f) - hips, 0.32f);
+    Limb(body, Rig::kLimbs[2], glm::vec3(-0.16f, 0.25f, 0.3f) - hips, 0.3f);
+    Limb(body, Rig::kLimbs[3], glm::vec3(0.16f, 0.17f, 0.3f) - hips, 0.3f);
 
-    // Rope: tied on at the harness; the free end follows the climber above (the leader's end
-    // stays above its head until it falls).
-    Engine::SceneObject* ropeStart = bone(B::Hips)->CreateChild("RopeStart");
-    ropeStart->GetTransform().SetLocalPosition({0.0f, 0.02f, 0.17f});
-    Engine::SceneObject* ropeEnd = root.CreateChild("RopeEnd");
-    ropeEnd->GetTransform().SetLocalPosition({0.0f, 2.1f, 0.28f});
-    auto* rope = root.AddComponent<Game::UnitRope>();
-    rope->SetRopeStart(&ropeStart->GetTransform());
-    rope->SetRopeEnd(&ropeEnd->GetTransform());
-    Engine::SceneObject* drawnRope = root.CreateChild("Rope");
+    // Rope: tied on at the back of the harness; the leader's free end rests above its head.
+    body.CreateChild(Rig::kRopeStart)->GetTransform().SetLocalPosition({0.0f, 0.02f, -0.18f});
+    body.CreateChild(Rig::kRopeEnd)->GetTransform().SetLocalPosition({0.0f, 1.15f, -0.1f});
+    Engine::SceneObject* drawnRope = root.CreateChild(Rig::kRope);
     auto* solver = drawnRope->AddComponent<Engine::RopeSolver>();
-    solver->SetStartAnchor(&ropeStart->GetTransform());
-    solver->SetEndAnchor(&ropeEnd->GetTransform());
     solver->SetSegmentCount(12);
     solver->SetMass(0.4f);
     auto* drawn = drawnRope->AddComponent<Engine::RopeRenderer>();
     drawn->SetColor(kRopeColor);
     drawn->SetWidth(0.05f);
 
-    // Tiredness: the body tints towards red and sweats past the threshold.
-    auto* tiredness = root.AddComponent<Game::UnitTiredness>();
-    tiredness->SetMeshesParent(&meshes->GetTransform());
-    Engine::ParticleEffect* sweat = Effect(*bone(B::Head), "TiredFx", {0, 0.2f, 0});
+    // Effects: sweat when tired, a burst when the flag goes in, sparkles when merged away.
+    Engine::ParticleEffect* sweat = Effect(*bone(B::Head), Rig::kTiredFx, {0, 0.2f, 0});
     sweat->SetStartColor(Hex(0xBFE6FF, 0.9f));
     sweat->SetStartSize(0.07f);
     sweat->SetStartSpeed(1.2f);
@@ -301,13 +250,11 @@ void BuildClimber(Engine::SceneObject& root, const ClimberArt& art, const Climbe
     sweat->SetGravity({0, -5.0f, 0});
     sweat->SetConeAngle(50.0f);
     sweat->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
-    tiredness->SetTirednessParticle(sweat);
 
-    // The flag the leader plants at the summit, carried in the right hand and hidden until then.
-    Engine::SceneObject* flag = Plain(*bone(B::HandR), "Flag", art.flagPole, m.dark);
+    Engine::SceneObject* flag = Plain(*bone(B::HandR), Rig::kFlag, art.flagPole, m.dark);
     Plain(*flag, "Cloth", art.flagCloth, m.flag);
     flag->SetActive(false);
-    Engine::ParticleEffect* flagFx = Effect(root, "FlagFx", {0.3f, 0.2f, 0.4f});
+    Engine::ParticleEffect* flagFx = Effect(root, Rig::kFlagFx, {0.3f, 0.2f, 0.4f});
     flagFx->SetLoop(false);
     flagFx->SetDuration(1.0f);
     flagFx->SetEmissionRate(0.0f);
@@ -319,8 +266,7 @@ void BuildClimber(Engine::SceneObject& root, const ClimberArt& art, const Climbe
     flagFx->SetGravity({0, -6.0f, 0});
     flagFx->SetConeAngle(60.0f);
 
-    // The merge effect outlives the climber it belongs to.
-    Engine::ParticleEffect* mergeFx = Effect(root, "MergeFx", {0, 0.9f, 0});
+    Engine::ParticleEffect* mergeFx = Effect(root, Rig::kMergeFx, {0, 0.9f, 0});
     mergeFx->SetLoop(false);
     mergeFx->SetDuration(0.6f);
     mergeFx->SetEmissionRate(0.0f);
@@ -332,32 +278,39 @@ void BuildClimber(Engine::SceneObject& root, const ClimberArt& art, const Climbe
     mergeFx->SetConeAngle(180.0f);
     mergeFx->SetShapeRadius(0.4f);
     mergeFx->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
-    auto* merge = mergeFx->GetObject().AddComponent<Game::SmartParticle>();
 
-    Engine::SceneObject* labelPivot = root.CreateChild("LevelUiPivot");
-    labelPivot->GetTransform().SetLocalPosition({0.0f, 2.35f * art.scale, 0.0f});
+    root.CreateChild(Rig::kLevelUiPivot)->GetTransform().SetLocalPosition({0.0f, 2.3f * art.scale, 0.0f});
 
-    auto* ragdoll = root.AddComponent<Game::RagdollController>();
-    ragdoll->SetBody(&bone(B::Hips)->GetTransform());
-    auto* ikController = root.AddComponent<Game::IKController>();
-    auto* spring = bone(B::Hips)->AddComponent<Game::CustomUnitRopePhysic>();
-    root.AddComponent<Game::UnitAnimator>();
-    auto* unit = root.AddComponent<Game::Unit>();
-    unit->SetRope(rope);
-    unit->SetRagdollController(ragdoll);
-    unit->SetIkController(ikController);
-    unit->SetCustomRopePhysic(spring);
-    unit->SetMergeParticle(merge);
-    unit->SetLevelUiPivot(&labelPivot->GetTransform());
+    Game::Unit* unit = Game::AssembleClimber(root);
     unit->SetBaseRockOffset(0.3f);
+    // Only the body shows tiredness; the gear keeps the level's colour.
+    root.GetComponent<Game::UnitTiredness>()->SetMeshesParent(&meshes->GetTransform());
+    // Elbows out, knees towards the rock.
+    auto* ik = root.GetComponent<Engine::IkSolver>();
+    const struct {
+        Engine::IkLimbKind kind;
+        B parent;
+        glm::vec3 at;
+    } hints[4] = {{Engine::IkLimbKind::LeftHand, B::Spine, {-0.7f, -0.1f, -0.2f}},
+                  {Engine::IkLimbKind::RightHand, B::Spine, {0.7f, -0.1f, -0.2f}},
+                  {Engine::IkLimbKind::LeftFoot, B::Hips, {-0.3f, -0.4f, 0.7f}},
+                  {Engine::IkLimbKind::RightFoot, B::Hips, {0.3f, -0.4f, 0.7f}}};
+    for (const auto& h : hints) {
+        Engine::SceneObject* hint = bone(h.parent)->CreateChild(std::string("Bend") + std::to_string(static_cast<int>(h.kind)));
+        hint->GetTransform().SetLocalPosition(h.at);
+        ik->SetBendHint(h.kind, &hint->GetTransform());
+    }
 }
 
 }  // namespace
 
 const std::array<const char*, kClimberBoneCount>& ClimberBoneNames() {
     static const std::array<const char*, kClimberBoneCount> names{
-        "Hips",       "Spine",      "Head",   "UpperArm.L", "LowerArm.L", "Hand.L",     "UpperArm.R", "LowerArm.R",
-        "Hand.R",     "UpperLeg.L", "LowerLeg.L", "Foot.L", "UpperLeg.R", "LowerLeg.R", "Foot.R"};
+        Game::ClimberRig::kBody,           Game::ClimberRig::kSpine,          Game::ClimberRig::kHead,
+        Game::ClimberRig::kLimbBones[0][0], Game::ClimberRig::kLimbBones[0][1], Game::ClimberRig::kLimbBones[0][2],
+        Game::ClimberRig::kLimbBones[1][0], Game::ClimberRig::kLimbBones[1][1], Game::ClimberRig::kLimbBones[1][2],
+        Game::ClimberRig::kLimbBones[2][0], Game::ClimberRig::kLimbBones[2][1], Game::ClimberRig::kLimbBones[2][2],
+        Game::ClimberRig::kLimbBones[3][0], Game::ClimberRig::kLimbBones[3][1], Game::ClimberRig::kLimbBones[3][2]};
     return names;
 }
 
@@ -374,8 +327,8 @@ void RegisterClimberContent(Engine::Runtime& runtime) {
         Engine::Material* flag = AddMaterial(runtime, "Climber_Flag_" + std::to_string(level), color, "Unlit");
         auto art = std::make_shared<ClimberArt>(BuildArt(level));
         const ClimberMaterials m{body, gear, dark, lamp, flag};
-        registry.Register(Engine::ObjectTemplate(ClimberTemplateName(level), [art, m, level](Engine::SceneObject& root) {
-            BuildClimber(root, *art, m, level);
+        registry.Register(Engine::ObjectTemplate(ClimberTemplateName(level), [art, m](Engine::SceneObject& root) {
+            BuildClimber(root, *art, m);
         }));
     }
 }

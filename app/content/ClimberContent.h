@@ -16,7 +16,8 @@ enum class ClimberBone {
     Count
 };
 inline constexpr int kClimberBoneCount = static_cast<int>(ClimberBone::Count);
-/// "Hips", "Spine", "Head", "UpperArm.L", "LowerArm.L", "Hand.L", ... "Foot.R".
+/// The rig's part names of the bones (Game::ClimberRig): "Body" (the hips), "Spine", "Head",
+/// "LeftUpperArm" ... "RightFoot".
 const std::array<const char*, kClimberBoneCount>& ClimberBoneNames();
 
 /// Climber levels with a template of their own; higher levels use the last.

@@ -20,6 +20,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
+#include "game/camera/CameraConstantWidth.h"
 #include "game/camera/CameraController.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitMergePlace.h"
@@ -33,6 +34,8 @@
 #include "game/level/PrefsContainer.h"
 #include "game/level/TutorialController.h"
 #include "game/level/UpgradesSettings.h"
+#include "game/scenery/CloudsController.h"
+#include "game/scenery/EnvParticles.h"
 
 namespace Content {
 namespace {
@@ -100,6 +103,8 @@ Game::CameraController* BuildCameraRig(Engine::Runtime& runtime) {
     auto* camera = cameraObject->AddComponent<Engine::Camera>();
     camera->SetFieldOfView(60.0f);
     camera->SetClipPlanes(0.3f, 600.0f);
+    // The authored portrait view keeps its width on every screen.
+    cameraObject->AddComponent<Game::CameraConstantWidth>()->SetWidthOrHeight(0.0f);
     controller->SetCamera(&cameraObject->GetTransform());
     controller->SetClimbOffsetTransform(&climb->GetTransform());
     controller->SetFinishOffsetTransform(&finish->GetTransform());
@@ -149,6 +154,49 @@ void BuildAmbientParticles(Engine::Runtime& runtime, const LevelLook& look) {
     p->SetConeAngle(20.0f);
     p->SetMaxParticles(120);
     p->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
+    auto* layer = o->AddComponent<Game::EnvParticles>();
+    layer->SetMinHeight(10.0f);
+    layer->SetOffset(6.0f);
+}
+
+// Clouds drifting past the mountain, high behind the face and out to the sides.
+void BuildCloudLayer(Engine::Runtime& runtime) {
+    Engine::SceneObject* o = runtime.CreateObject("CloudLayer");
+    o->GetTransform().SetPosition({0.0f, 28.0f, 45.0f});
+    auto* clouds = o->AddComponent<Game::CloudsController>([](Game::CloudsController& c) {
+        auto& registry = Engine::TemplateRegistry::Current();
+        std::vector<Engine::ObjectTemplate> shapes;
+        for (const char* name : {"Cloud_A", "Cloud_B", "Cloud_C"})
+            if (const auto* t = registry.Find(name)) shapes.push_back(*t);
+        c.SetCloudTemplates(std::move(shapes));
+        c.SetCount(14);
+        c.SetSpawnArea({150.0f, 50.0f});
+        c.SetScaleRange(3.0f, 6.0f);
+        c.SetCloudsSpeed(1.2f);
+    });
+    (void)clouds;
+}
+
+void RegisterClouds(Engine::Runtime& runtime) {
+    auto& registry = runtime.GetModule<Engine::TemplateRegistry>();
+    Engine::Material* white = AddMaterial(runtime, "Cloud", {0.97f, 0.98f, 1.0f, 1.0f});
+    for (int v = 0; v < 3; ++v) {
+        ShapeRandom random(900u + static_cast<std::uint32_t>(v));
+        MeshBuilder b;
+        const int puffs = 3 + v;
+        for (int i = 0; i < puffs; ++i) {
+            const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(puffs - 1)) * 0.8f;
+            const float r = random.Range(0.55f, 0.9f);
+            b.Rock({x, random.Range(-0.1f, 0.25f), random.Range(-0.2f, 0.2f)}, {r, r * 0.7f, r * 0.8f}, 0.12f, random, 1);
+        }
+        auto mesh = b.Build("Cloud");
+        const std::string name = std::string("Cloud_") + static_cast<char>('A' + v);
+        registry.Register(Engine::ObjectTemplate(name, [mesh, white](Engine::SceneObject& root) {
+            auto* r = root.AddComponent<Engine::MeshRenderer>();
+            r->SetSharedMesh(mesh);
+            r->SetSharedMaterial(white);
+        }));
+    }
 }
 
 }  // namespace
@@ -157,6 +205,7 @@ void RegisterGameContent(Engine::Runtime& runtime) {
     RegisterLevelContent(runtime);
     RegisterClimberContent(runtime);
     RegisterInterfaceContent(runtime);
+    RegisterClouds(runtime);
 }
 
 void BuildGameScene(Engine::Scene& scene) {
@@ -183,6 +232,7 @@ void BuildGameScene(Engine::Scene& scene) {
     auto* board = BuildBoard(runtime);
     auto* camera = BuildCameraRig(runtime);
     BuildAmbientParticles(runtime, look);
+    BuildCloudLayer(runtime);
 
     Engine::SceneObject* windObject = runtime.CreateObject("RopeWind");
     auto* wind = windObject->AddComponent<Engine::WindZone>();

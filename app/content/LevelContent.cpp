@@ -15,6 +15,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/climbers/ClimberPhysics.h"
+#include "game/climbers/IkTarget.h"
+#include "game/climbers/IkTargetsController.h"
 #include "game/level/FinishChunk.h"
 
 namespace Content {
@@ -134,21 +137,21 @@ Engine::SceneObject* MeshChild(Engine::SceneObject& parent, const std::string& n
 void AddBox(Engine::SceneObject& parent, const std::string& name, const glm::vec3& center, const glm::vec3& size) {
     Engine::SceneObject* box = parent.CreateChild(name);
     box->GetTransform().SetLocalPosition(center);
-    auto* collider = box->AddComponent<Engine::BoxCollider>();
-    collider->SetSize(size);
-    collider->SetFilter({kRockCategory, Engine::kAllCategories, 0});
+    box->AddComponent<Engine::BoxCollider>()->SetSize(size);  // the rock's default category
 }
 
 void AddHolds(Engine::SceneObject& root, const std::vector<glm::vec3>& positions) {
     Engine::SceneObject* holds = root.CreateChild("Holds");
+    holds->AddComponent<Game::IkTargetsController>();
     int index = 0;
     for (const glm::vec3& p : positions) {
         Engine::SceneObject* hold = holds->CreateChild("Hold" + std::to_string(index++));
         hold->GetTransform().SetLocalPosition(p);
+        hold->AddComponent<Game::IkTarget>();
         auto* trigger = hold->AddComponent<Engine::SphereCollider>();
         trigger->SetRadius(0.1f);
         trigger->SetIsTrigger(true);
-        trigger->SetFilter({kHoldCategory, kLimbCategory, 0});
+        trigger->SetFilter(Game::ClimberPhysics::HoldFilter());
     }
 }
 

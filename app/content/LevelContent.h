@@ -6,10 +6,6 @@ class Runtime;
 
 namespace Content {
 
-/// Collision categories of the world, shared by the rock, the holds and the climbers: limbs
-/// listen to holds only, ragdoll bodies meet the rock and each other, sweeps find the rock.
-inline constexpr unsigned kRockCategory = 2, kHoldCategory = 4, kLimbCategory = 8, kBodyCategory = 16;
-
 /// Height of one mountain chunk (world units); LevelSettings.json's ChunksOffset must agree.
 inline constexpr float kChunkHeight = 20.0f;
 /// Height of the finish chunk's summit plateau above its base.

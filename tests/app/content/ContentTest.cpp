@@ -33,6 +33,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
+#include "game/climbers/ClimberAssembly.h"
+#include "game/climbers/ClimberPhysics.h"
+#include "game/climbers/IkTarget.h"
 #include "game/climbers/RagdollController.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitLimb.h"
@@ -174,12 +177,12 @@ TEST_F(ContentTest, ClimbersOfEveryLevelAreCompleteAndLookTheirLevel) {
                           Engine::IkLimbKind::RightFoot})
             targets.insert(ik->Target(kind));
         for (auto* limb : limbs) {
-            auto* trigger = limb->GetComponent<Engine::SphereCollider>();
+            auto* trigger = limb->GetComponentInChildren<Engine::SphereCollider>();
             ASSERT_NE(trigger, nullptr);
             EXPECT_TRUE(trigger->IsTrigger());
-            EXPECT_TRUE(trigger->Filter().Meets({Content::kHoldCategory, Content::kLimbCategory, 0}));
-            ASSERT_NE(limb->GetComponent<Engine::RigidBody>(), nullptr);
-            EXPECT_TRUE(limb->GetComponent<Engine::RigidBody>()->IsKinematic());
+            EXPECT_TRUE(trigger->Filter().Meets(Game::ClimberPhysics::HoldFilter()));
+            // The trigger rides on the climber's (kinematic) body, so it meets the static holds.
+            ASSERT_NE(trigger->AttachedRigidBody(), nullptr);
             Engine::SceneObject* point = limb->GetObject().FindChild("IkPoint");
             ASSERT_NE(point, nullptr);
             EXPECT_TRUE(targets.count(&point->GetTransform()));
@@ -215,7 +218,7 @@ TEST_F(ContentTest, ClimbersOfEveryLevelAreCompleteAndLookTheirLevel) {
         EXPECT_TRUE(gearFound);
         EXPECT_TRUE(whiteBody);
         gearColours.insert(std::to_string(expected.r) + std::to_string(expected.g) + std::to_string(expected.b));
-        const float scale = o->FindChild("Model")->GetTransform().LocalScale().y;
+        const float scale = o->FindChild(Game::ClimberRig::kBody)->GetTransform().LocalScale().y;
         EXPECT_GT(scale, lastScale) << "higher levels stand taller";
         lastScale = scale;
         R().Destroy(o);
@@ -332,6 +335,24 @@ TEST_F(GameSceneTest, ThePlayControlStartsTheClimbAndPressesOffTheButtonsAreTaps
     EXPECT_GT(Level().UnitsMovementController()->SpeedMultiplier(), 0.0f) << "a press on the rock is a tap";
     R().GetInput().ReleasePointer();
     Frames(1);
+}
+
+TEST_F(GameSceneTest, HandsAndFeetTakeHoldsAndEarnOnTheWayUp) {
+    const int before = Level().MoneyObserver().Money();
+    Level().Play();
+    R().GetInput().SetKeyHeld(Engine::Key::Space, true);
+    Seconds(1.0);  // at the rock
+    const float from = Level().UnitsMovementController()->TotalClimbedDistance();
+    const int atRock = Level().MoneyObserver().Money();
+    Seconds(1.5);
+    const float climbed = Level().UnitsMovementController()->TotalClimbedDistance() - from;
+    const int holds = (Level().MoneyObserver().Money() - atRock) / Level().LevelSettings()->BaseEarning();
+    ASSERT_GT(climbed, 5.0f);
+    std::printf("one climber: %d holds over %.1f units\n", holds, climbed);
+    // Four limbs find a hold every unit or two each: a steady trickle, not a flood.
+    EXPECT_GE(holds / climbed, 1.0f);
+    EXPECT_LE(holds / climbed, 6.0f);
+    EXPECT_GT(Level().MoneyObserver().Money(), before);
 }
 
 TEST_F(GameSceneTest, TheGearOpensTheSettingsAndTheSoundToggleMutesEffects) {
