@@ -1,9 +1,5 @@
 #include "app/content/ContentBehaviours.h"
 
-#include "engine/Runtime.h"
-#include "engine/ui/CanvasSystem.h"
-#include "game/climbers/UnitsMovementController.h"
-#include "game/level/LevelManager.h"
 #include "toolkit/TweenExtensions.h"
 
 namespace Content {
@@ -17,16 +13,5 @@ void PulseScale::OnEnable() {
 }
 
 void PulseScale::OnDisable() { QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_tween, false); }
-
-void TapArea::Update() {
-    Game::LevelManager* level = Game::LevelManager::Instance();
-    if (!level || level->Stage() != Game::LevelStage::Playing) return;
-    if (!GetRuntime().GetInput().PointerWentDown()) return;
-    if (!Engine::CanvasSystem::Of(GetRuntime()).PressHitNothing()) return;
-    if (auto* climb = level->UnitsMovementController()) {
-        ++_taps;
-        climb->SpeedUp();
-    }
-}
 
 }  // namespace Content

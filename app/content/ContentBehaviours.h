@@ -20,18 +20,4 @@ private:
     Engine::Tween _tween;
 };
 
-/// Turns every press of the pointer that hits no interface control into a tap of the climb,
-/// while the level is being played (also Space held, which the climb reads itself).
-class TapArea : public Engine::Component {
-public:
-    /// Taps counted since the scene started.
-    long long Taps() const { return _taps; }
-
-protected:
-    void Update() override;
-
-private:
-    long long _taps = 0;
-};
-
 }  // namespace Content

@@ -26,7 +26,15 @@
 #include "game/climbers/UnitMergePlace.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
+#include "game/interface/BuyClimberButton.h"
+#include "game/interface/ClimbedDistanceView.h"
+#include "game/interface/HighScoreView.h"
+#include "game/interface/MergeButton.h"
 #include "game/interface/UIManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DropShadow.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/level/Cheats.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelSettings.h"
@@ -110,6 +118,49 @@ Game::CameraController* BuildCameraRig(Engine::Runtime& runtime) {
     controller->SetFinishOffsetTransform(&finish->GetTransform());
     controller->SetFullMountainsOffsetTransform(&full->GetTransform());
     return controller;
+}
+
+// Readouts placed in the world: the climbed distance beside the leader and the best height
+// flag on the left of the route.
+void BuildWorldReadouts(Engine::Runtime& runtime) {
+    Engine::SceneObject* distance = runtime.CreateObject("DistanceLabel");
+    distance->GetTransform().SetPosition({-2.2f, 2.5f, -0.9f});
+    distance->GetTransform().SetLocalScale(glm::vec3(0.01f));  // canvas units to world units
+    auto* canvas = distance->AddComponent<Engine::Canvas>();
+    canvas->SetRenderMode(Engine::CanvasRenderMode::WorldSpace);
+    canvas->SetDynamicPixelsPerUnit(2.0f);
+    Engine::RectTransform::On(*distance).SetSizeDelta({260.0f, 80.0f});
+    Engine::SceneObject* text = distance->CreateChild("Text");
+    auto& rect = Engine::RectTransform::On(*text);
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    auto* label = text->AddComponent<Engine::Text>();
+    label->SetText("0.0m");
+    label->SetFontSize(64);
+    label->SetStyle(Engine::FontStyle::Bold);
+    label->SetAlignment(Engine::TextAnchor::MiddleRight);
+    label->SetRaycastTarget(false);
+    auto* shadow = text->AddComponent<Engine::DropShadow>();
+    shadow->SetEffectColor({0.0f, 0.0f, 0.0f, 0.4f});
+    shadow->SetEffectDistance({3.0f, -4.0f});
+    auto* view = distance->AddComponent<Game::ClimbedDistanceView>();
+    view->SetDistanceDisplay(label);
+    view->SetOffset(1.6f);
+
+    Engine::SceneObject* marker = runtime.CreateObject("HighScore");
+    marker->GetTransform().SetPosition({-3.1f, 0.0f, -0.6f});
+    MeshBuilder pole, cloth;
+    pole.Append(Engine::Mesh::Cylinder(0.035f, 1.4f, 8), glm::mat4(1.0f));
+    cloth.Quad({0.0f, 0.2f, 0.0f}, {0.0f, 0.7f, 0.0f}, {0.7f, 0.45f, 0.0f}, {0.7f, 0.45f, 0.0f});
+    cloth.Triangle({0.0f, 0.2f, 0.0f}, {0.7f, 0.45f, 0.0f}, {0.0f, 0.7f, 0.0f});
+    auto put = [marker](const char* name, std::shared_ptr<const Engine::Mesh> mesh, Engine::Material* material) {
+        auto* r = marker->CreateChild(name)->AddComponent<Engine::MeshRenderer>();
+        r->SetSharedMesh(std::move(mesh));
+        r->SetSharedMaterial(material);
+    };
+    put("Pole", pole.Build("BestPole"), AddMaterial(runtime, "BestPole", Hex(0xEDEDED)));
+    put("Pennant", cloth.Build("BestPennant"), AddMaterial(runtime, "BestPennant", Hex(0xE53935), "Unlit"));
+    marker->AddComponent<Game::HighScoreView>();
 }
 
 void SetLookOfLevel(Engine::Runtime& runtime, const LevelLook& look) {
@@ -251,6 +302,7 @@ void BuildGameScene(Engine::Scene& scene) {
     ui->SetWinPanel(layout.winPanel);
     ui->SetDebugPanel(layout.debugPanel);
     ui->SetCloudsUi(layout.cloudsOverlay);
+    ui->SetEarnedMoneyView(layout.earnedMoneyView);
     if (const auto* earning = registry.Find("EarningText")) {
         Engine::SceneObject* poolObject = layout.canvas->CreateChild("EarningTexts");
         ui->SetEarningTextPool(poolObject->AddComponent<AppCore::Pool>(*earning, 16));
@@ -264,6 +316,12 @@ void BuildGameScene(Engine::Scene& scene) {
         });
 
     auto* tutorial = runtime.CreateObject("Tutorial")->AddComponent<Game::TutorialController>();
+    tutorial->SetPointer(&Engine::RectTransform::On(*layout.tutorialPointer));
+    tutorial->SetOffset({0.0f, 150.0f, 0.0f});
+    tutorial->SetBuyClimberButton(layout.buyClimber.root->GetComponent<Game::BuyClimberButton>());
+    tutorial->SetMergeButton(layout.merge.root->GetComponent<Game::MergeButton>());
+    tutorial->SetUpgradeButtonsContainer(layout.buttonsContainer);
+    BuildWorldReadouts(runtime);
     auto* cheats = levelObject->AddComponent<Game::Cheats>();
     cheats->SetInitialDebugPanelEnabled(false);
 

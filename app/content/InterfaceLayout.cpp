@@ -15,7 +15,21 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/interface/ButtonClickImpact.h"
+#include "game/interface/BuyClimberButton.h"
+#include "game/interface/EarnedMoneyView.h"
+#include "game/interface/EarningTextView.h"
+#include "game/interface/LevelNumberView.h"
+#include "game/interface/MergeButton.h"
+#include "game/interface/MergeButtonClickImpact.h"
+#include "game/interface/MoneyCountView.h"
+#include "game/interface/SpeedButton.h"
+#include "game/interface/StrenghtButton.h"
+#include "game/interface/TapControl.h"
+#include "game/interface/TapsPerSecondView.h"
 #include "game/interface/UnitLevelView.h"
+#include "game/interface/UnitsSpeedView.h"
+#include "game/interface/UnitsTirednessIncreseView.h"
 #include "toolkit/UI/SettingsToggles.h"
 #include "toolkit/UI/SimpleSettingsButton.h"
 #include "toolkit/UI/UIAnimation.h"
@@ -92,11 +106,13 @@ Engine::Button* CaptionButton(Engine::SceneObject& parent, const std::string& na
     auto* bg = AddImage(*o, sprite, kWhite, true, true);
     auto* button = o->AddComponent<Engine::Button>();
     button->SetTargetGraphic(bg);
+    o->AddComponent<Game::ButtonClickImpact>();
     Engine::SceneObject* text = Stretched(*o, "Caption");
     AddText(*text, caption, static_cast<int>(size.y * 0.42f), true);
     return button;
 }
 
+template <class Purchase, class ClickFeedback = Game::ButtonClickImpact>
 InterfaceLayout::PurchaseButton PurchaseButton(Engine::SceneObject& row, const std::string& name, const char* icon,
                                                const char* sprite, float x) {
     InterfaceLayout::PurchaseButton b;
@@ -110,6 +126,13 @@ InterfaceLayout::PurchaseButton PurchaseButton(Engine::SceneObject& row, const s
     AddImage(*Element(*b.root, "Coin", {0.5f, 0.0f}, {0.5f, 0.5f}, {-62.0f, 50.0f}, {46.0f, 46.0f}), "coin");
     b.price = Label(*b.root, "Price", "100", 46, true, {0.5f, 0.0f}, {0.0f, 0.5f}, {-34.0f, 50.0f}, {140.0f, 56.0f},
                     Engine::TextAnchor::MiddleLeft, kCoinText);
+    auto* purchase = b.root->AddComponent<Purchase>();
+    purchase->SetLevelDisplay(b.level);
+    purchase->SetPriceDisplay(b.price);
+    purchase->SetBgImage(b.background);
+    purchase->SetEnableSprite(SpriteNamed(sprite));
+    purchase->SetDisableSprite(SpriteNamed("button_grey"));
+    b.root->AddComponent<ClickFeedback>();
     return b;
 }
 
@@ -156,10 +179,13 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
     // Climbing readouts: the tap area over everything, taps per second and the speed gauge on
     // the right edge.
     ui.gamePanel = Stretched(root, "GamePanel");
-    ui.tapArea = Stretched(*ui.gamePanel, "TapArea");
-    ui.tapArea->AddComponent<TapArea>();
     ui.tapsPerSecond = Label(*ui.gamePanel, "TapsPerSecond", "TPS: 0.00", 44, true, {1.0f, 0.5f}, {1.0f, 0.5f},
                              {-36.0f, 330.0f}, {300.0f, 60.0f}, Engine::TextAnchor::MiddleRight);
+    auto* tps = ui.tapsPerSecond->GetObject().AddComponent<Game::TapsPerSecondView>();
+    tps->SetTextDisplay(ui.tapsPerSecond);
+    // Every press off the buttons while the panel is up is a tap.
+    ui.tapArea = ui.gamePanel;
+    ui.gamePanel->AddComponent<Game::TapControl>()->SetTapsPerSecondView(tps);
     Engine::SceneObject* gauge = Element(*ui.gamePanel, "SpeedGauge", {1.0f, 0.5f}, {1.0f, 0.5f}, {-52.0f, -10.0f},
                                          {64.0f, 560.0f});
     AddImage(*gauge, "rounded_rect", {0.0f, 0.0f, 0.0f, 0.28f}, true);
@@ -169,6 +195,7 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
     ui.speedGauge->SetFillMethod(Engine::FillMethod::Vertical);
     ui.speedGauge->SetFillOrigin(Engine::FillOrigin::Bottom);
     ui.speedGauge->SetFillAmount(0.0f);
+    fill->AddComponent<Game::UnitsSpeedView>()->SetFill(ui.speedGauge);
     Label(*gauge, "Caption", "SPEED", 30, true, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {160.0f, 40.0f});
     // Shown from the start (under the start panel); the lose and win panels hide it.
 
@@ -178,6 +205,7 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
                                         {1000.0f, 420.0f});
     AddImage(*play, nullptr, {1.0f, 1.0f, 1.0f, 0.0f}, false, true);
     ui.playButton = play->AddComponent<Engine::Button>();
+    play->AddComponent<Game::ButtonClickImpact>();
     Engine::SceneObject* call = Element(*play, "Call", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {860.0f, 170.0f});
     AddImage(*call, "rounded_rect", {0.06f, 0.08f, 0.14f, 0.45f}, true);
     AddText(*Stretched(*call, "Text"), "TAP TO CLIMB", 100, true);
@@ -185,10 +213,14 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
     AddImage(*Element(*play, "Hand", {0.5f, 0.5f}, {0.5f, 1.0f}, {150.0f, -40.0f}, {150.0f, 150.0f}), "hand");
     ui.buttonsContainer = Element(*ui.startPanel, "PurchaseButtons", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 40.0f},
                                   {1020.0f, 260.0f});
-    ui.buyClimber = PurchaseButton(*ui.buttonsContainer, "BuyClimberButton", "icon_buy_climber", "button_green", 120.0f);
-    ui.merge = PurchaseButton(*ui.buttonsContainer, "MergeButton", "icon_merge", "button_orange", 380.0f);
-    ui.speed = PurchaseButton(*ui.buttonsContainer, "SpeedButton", "icon_speed", "button_blue", 640.0f);
-    ui.stamina = PurchaseButton(*ui.buttonsContainer, "StaminaButton", "icon_stamina", "button_blue", 900.0f);
+    ui.buyClimber = PurchaseButton<Game::BuyClimberButton>(*ui.buttonsContainer, "BuyClimberButton",
+                                                           "icon_buy_climber", "button_green", 120.0f);
+    ui.merge = PurchaseButton<Game::MergeButton, Game::MergeButtonClickImpact>(*ui.buttonsContainer, "MergeButton",
+                                                                               "icon_merge", "button_orange", 380.0f);
+    ui.speed = PurchaseButton<Game::SpeedButton>(*ui.buttonsContainer, "SpeedButton", "icon_speed", "button_blue",
+                                                 640.0f);
+    ui.stamina = PurchaseButton<Game::StrenghtButton>(*ui.buttonsContainer, "StaminaButton", "icon_stamina",
+                                                      "button_blue", 900.0f);
     ui.tutorialPointer = Element(*ui.startPanel, "TutorialPointer", {0.0f, 0.0f}, {0.3f, 1.0f}, {160.0f, 300.0f},
                                  {150.0f, 150.0f});
     AddImage(*ui.tutorialPointer, "hand");
@@ -198,10 +230,14 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
     // Top bar: level number in the middle, balance with its coin on the right.
     ui.levelNumber = Label(root, "LevelNumber", "Level 1", 72, true, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -46.0f},
                            {500.0f, 100.0f});
+    ui.levelNumber->GetObject().AddComponent<Game::LevelNumberView>()->SetLevelNubmerDisplay(ui.levelNumber);
     ui.coinIcon = Element(root, "Coin", {1.0f, 1.0f}, {0.5f, 0.5f}, {-76.0f, -96.0f}, {84.0f, 84.0f});
     AddImage(*ui.coinIcon, "coin");
     ui.balance = Label(root, "Balance", "0", 68, true, {1.0f, 1.0f}, {1.0f, 0.5f}, {-132.0f, -96.0f}, {380.0f, 90.0f},
                        Engine::TextAnchor::MiddleRight, kCoinText);
+    auto* money = ui.balance->GetObject().AddComponent<Game::MoneyCountView>();
+    money->SetCountDisplay(ui.balance);
+    money->SetMoneyIcon(&ui.coinIcon->GetTransform());
 
     // Debug figures under the top bar on the left, shown from the debug console.
     ui.debugPanel = Element(root, "DebugPanel", {0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -210.0f}, {520.0f, 170.0f});
@@ -209,6 +245,7 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
     ui.tirednessFigures = Label(*ui.debugPanel, "Tiredness", "Tiredness increse\nCurrent: 0.00\nsafe distance: 0.00\n",
                                 34, false, {0.0f, 1.0f}, {0.0f, 1.0f}, {18.0f, -12.0f}, {490.0f, 150.0f},
                                 Engine::TextAnchor::UpperLeft);
+    ui.tirednessFigures->GetObject().AddComponent<Game::UnitsTirednessIncreseView>()->SetTextDisplay(ui.tirednessFigures);
     ui.debugPanel->SetActive(false);
 
     // Lose and win panels.
@@ -227,6 +264,8 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime) {
     AddImage(*Element(*winCard, "Coin", {0.5f, 0.5f}, {0.5f, 0.5f}, {-170.0f, 10.0f}, {110.0f, 110.0f}), "coin");
     ui.earnedMoney = Label(*winCard, "EarnedMoney", "0", 110, true, {0.5f, 0.5f}, {0.0f, 0.5f}, {-100.0f, 10.0f},
                            {420.0f, 130.0f}, Engine::TextAnchor::MiddleLeft, Hex(0xFFB300));
+    ui.earnedMoneyView = ui.earnedMoney->GetObject().AddComponent<Game::EarnedMoneyView>();
+    ui.earnedMoneyView->SetEarndeDisplay(ui.earnedMoney);
     ui.continueButton = CaptionButton(*winCard, "ContinueButton", "CONTINUE", "button_green", {0.5f, 0.0f},
                                       {0.0f, 150.0f}, {560.0f, 170.0f});
     ui.winPanel->SetActive(false);
@@ -286,13 +325,16 @@ void RegisterInterfaceContent(Engine::Runtime& runtime) {
         rect.SetSizeDelta({150.0f, 64.0f});
         AddImage(root, "rounded_rect", {0.08f, 0.1f, 0.16f, 0.55f}, true);
         Engine::SceneObject* text = Stretched(root, "Text");
-        AddText(*text, "Lvl 1", 40, true);
-        root.AddComponent<Game::UnitLevelView>();
+        auto* label = AddText(*text, "Lvl 1", 40, true);
+        auto* view = root.AddComponent<Game::UnitLevelView>();
+        view->SetLevelDisplay(label);
+        view->SetClampToTheCanvasBoundaries(true);
     }));
     registry.Register(Engine::ObjectTemplate("EarningText", [](Engine::SceneObject& root) {
         auto& rect = Engine::RectTransform::On(root);
         rect.SetSizeDelta({220.0f, 80.0f});
-        AddText(root, "1$", 58, true, Engine::TextAnchor::MiddleCenter, Hex(0xFFE082));
+        auto* text = AddText(root, "1$", 58, true, Engine::TextAnchor::MiddleCenter, Hex(0xFFE082));
+        root.AddComponent<Game::EarningTextView>()->SetTextDisplay(text);
     }));
 }
 

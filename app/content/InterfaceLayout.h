@@ -11,6 +11,10 @@ class Text;
 class Toggle;
 }
 
+namespace Game {
+class EarnedMoneyView;
+}
+
 namespace Content {
 
 /// The pieces of the game screen that the game's components are wired to.
@@ -35,7 +39,7 @@ struct InterfaceLayout {
     PurchaseButton buyClimber, merge, speed, stamina;
 
     Engine::SceneObject* gamePanel = nullptr;
-    /// The whole screen while climbing; a press that hits no control is a tap.
+    /// The panel that takes taps: while it is up, a press that hits no control is a tap.
     Engine::SceneObject* tapArea = nullptr;
     Engine::Text* tapsPerSecond = nullptr;
     Engine::Image* speedGauge = nullptr;
@@ -54,6 +58,7 @@ struct InterfaceLayout {
     Engine::Button* retryButton = nullptr;
     Engine::SceneObject* winPanel = nullptr;
     Engine::Text* earnedMoney = nullptr;
+    Game::EarnedMoneyView* earnedMoneyView = nullptr;
     Engine::Button* continueButton = nullptr;
 
     Engine::SceneObject* cloudsOverlay = nullptr;

@@ -390,8 +390,14 @@ TEST_F(GameSceneTest, DrawsTheStartScreenAndTheClimb) {
         (void)h;
         return static_cast<double>(hits) / static_cast<double>(all);
     };
+    // A returning player with money: the purchase row shows, every button affordable.
+    R().Prefs().SetInt("tutorial_compliete", 1);
+    R().Prefs().SetInt("Money", 5000);
+    R().LoadScene("Game");
+    Frames(2);
     Level().UnitsMergeController()->TrySpawnUnit(1);
     Level().UnitsMergeController()->TrySpawnUnit(1);
+    Frames(30);
     const auto start = dir / "start.png";
     ASSERT_EQ(TakeScreenshot(R(), start.string(), 1), 0);
     Level().Play();
@@ -404,10 +410,9 @@ TEST_F(GameSceneTest, DrawsTheStartScreenAndTheClimb) {
     int w = 0, h = 0;
     unsigned char* px = load(start, w, h);
     ASSERT_NE(px, nullptr);
-    // The purchase row's green and orange buttons along the bottom.
+    // The purchase row's green and blue buttons along the bottom.
     EXPECT_GT(share(px, w, h, h * 85 / 100, h, [](int r, int g, int b) { return g > 140 && r < 120 && b < 120; }), 0.02);
-    EXPECT_GT(share(px, w, h, h * 85 / 100, h, [](int r, int g, int b) { return r > 200 && g > 100 && g < 170 && b < 60; }),
-              0.02);
+    EXPECT_GT(share(px, w, h, h * 85 / 100, h, [](int r, int g, int b) { return b > 200 && r < 90 && g > 100; }), 0.02);
     stbi_image_free(px);
     px = load(climb, w, h);
     ASSERT_NE(px, nullptr);
