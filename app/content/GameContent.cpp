@@ -124,7 +124,7 @@ Game::CameraController* BuildCameraRig(Engine::Runtime& runtime) {
 // flag on the left of the route.
 void BuildWorldReadouts(Engine::Runtime& runtime) {
     Engine::SceneObject* distance = runtime.CreateObject("DistanceLabel");
-    distance->GetTransform().SetPosition({-2.2f, 2.5f, -0.9f});
+    distance->GetTransform().SetPosition({-3.1f, 2.5f, -0.9f});
     distance->GetTransform().SetLocalScale(glm::vec3(0.01f));  // canvas units to world units
     auto* canvas = distance->AddComponent<Engine::Canvas>();
     canvas->SetRenderMode(Engine::CanvasRenderMode::WorldSpace);

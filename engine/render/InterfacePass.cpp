@@ -78,8 +78,10 @@ int InterfacePass::Draw(const UiDrawList& list, const SpriteAtlas& atlas, const 
                  list.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
                  list.indices.data(), GL_STREAM_DRAW);
+    // Draw order alone layers the interface; the depth range is wide so that an element placed
+    // at a projected point (which keeps the camera depth there) is not clipped away.
     const glm::mat4 screen =
-        glm::orthoRH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+        glm::orthoRH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0e6f, 1.0e6f);
     int calls = 0;
     const auto& cmds = list.commands;
     for (size_t i = 0; i < cmds.size();) {

@@ -399,12 +399,12 @@ TEST_F(GameSceneTest, DrawsTheStartScreenAndTheClimb) {
     Level().UnitsMergeController()->TrySpawnUnit(1);
     Frames(30);
     const auto start = dir / "start.png";
-    ASSERT_EQ(TakeScreenshot(R(), start.string(), 1), 0);
+    ASSERT_EQ(TakeScreenshot(R(), start.string(), 3), 0);
     Level().Play();
     R().GetInput().SetKeyHeld(Engine::Key::Space, true);
     Frames(60 * 4);
     const auto climb = dir / "climb.png";
-    ASSERT_EQ(TakeScreenshot(R(), climb.string(), 1), 0);
+    ASSERT_EQ(TakeScreenshot(R(), climb.string(), 3), 0);
     std::printf("screenshots in %s\n", dir.string().c_str());
 
     int w = 0, h = 0;
