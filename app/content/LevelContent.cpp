@@ -137,7 +137,9 @@ Engine::SceneObject* MeshChild(Engine::SceneObject& parent, const std::string& n
 void AddBox(Engine::SceneObject& parent, const std::string& name, const glm::vec3& center, const glm::vec3& size) {
     Engine::SceneObject* box = parent.CreateChild(name);
     box->GetTransform().SetLocalPosition(center);
-    box->AddComponent<Engine::BoxCollider>()->SetSize(size);  // the rock's default category
+    auto* collider = box->AddComponent<Engine::BoxCollider>();
+    collider->SetSize(size);
+    collider->SetCategoryBits(Game::ClimberPhysics::kRock);  // limp climbers lean on it
 }
 
 void AddHolds(Engine::SceneObject& root, const std::vector<glm::vec3>& positions) {
