@@ -6,11 +6,13 @@ void Input::PressPointer(glm::vec2 position) {
     _pendingPosition = position;
     if (!_pendingHeld) ++_pendingPresses;
     _pendingHeld = true;
+    if (_observer) _observer->PointerPressed(position);
 }
 
 void Input::ReleasePointer() {
     if (_pendingHeld) ++_pendingReleases;
     _pendingHeld = false;
+    if (_observer) _observer->PointerReleased();
 }
 
 void Input::BeginFrame() {

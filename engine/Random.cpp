@@ -22,6 +22,10 @@ void Random::InitState(std::uint32_t seed) {
     }
 }
 
+void Random::GetState(std::uint32_t out[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = g_state[i];
+}
+
 std::uint32_t Random::Next() {
     const std::uint32_t result = Rotl(g_state[1] * 5, 7) * 9;
     const std::uint32_t t = g_state[1] << 9;

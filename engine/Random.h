@@ -21,6 +21,9 @@ public:
     /// Uniformly distributed orientation.
     static glm::quat RotationUniform();
 
+    /// The stream's position (four words), for state checks; reading it draws nothing.
+    static void GetState(std::uint32_t out[4]);
+
 private:
     static std::uint32_t Next();
 };

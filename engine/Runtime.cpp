@@ -109,6 +109,7 @@ void Runtime::FreeAll() {
 // Frame step -------------------------------------------------------------------------------
 
 void Runtime::Step(float dt) {
+    if (_stepObserver) _stepObserver->BeforeStep(dt);
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     ++_time._frameCount;
     _time._unscaledDeltaTime = dt;
@@ -138,6 +139,7 @@ void Runtime::Step(float dt) {
     FreeDestroyed();
     if (!_options.headless)
         for (size_t i = 0; i < _modules.size(); ++i) RunGuardedNamed("runtime", "Render", [&] { _modules[i]->Render(); });
+    if (_stepObserver) _stepObserver->AfterStep(dt);
 }
 
 void Runtime::StepFrames(int n, float dt) {

@@ -52,6 +52,17 @@ public:
     virtual void BeforeDestroy(SceneObject& /*root*/) {}
 };
 
+/// Sees every frame step from outside it (the replay recorder and player). Not owned by the
+/// runtime; it must outlive its registration.
+class StepObserver {
+public:
+    virtual ~StepObserver() = default;
+    /// Before anything of the step runs, with dt as passed to Step.
+    virtual void BeforeStep(float /*dt*/) {}
+    /// After the step's last phase.
+    virtual void AfterStep(float /*dt*/) {}
+};
+
 /// Raised for a scene name that matches no registered scene.
 struct SceneLoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -137,6 +148,9 @@ public:
     void Step(float dt);
     /// Steps n frames of dt each.
     void StepFrames(int n, float dt = 1.0f / 60.0f);
+    /// The one observer of frame steps (nullptr: none).
+    void SetStepObserver(StepObserver* observer) { _stepObserver = observer; }
+    StepObserver* GetStepObserver() const { return _stepObserver; }
 
     const Options& GetOptions() const { return _options; }
     bool IsHeadless() const { return _options.headless; }
@@ -319,6 +333,7 @@ private:
     std::vector<RunningRoutine> _routines;
     std::uint64_t _nextRoutineId = 0;
     int _buildDepth = 0;
+    StepObserver* _stepObserver = nullptr;
 
     std::vector<std::unique_ptr<RuntimeModule>> _modules;  // ModulePhase order, then first use
     std::vector<ModulePhase> _modulePhases;                // parallel to _modules
