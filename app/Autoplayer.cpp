@@ -53,6 +53,40 @@ std::string AttemptResult::Line() const {
 
 Autoplayer::Autoplayer(Engine::Runtime& runtime, Options options) : _runtime(runtime), _options(options) {}
 
+std::string Autoplayer::BuyAction(Purchase purchase) {
+    switch (purchase) {
+        case Purchase::Merge: return "buy:merge";
+        case Purchase::Climber: return "buy:climber";
+        case Purchase::Speed: return "buy:speed";
+        case Purchase::Stamina: return "buy:stamina";
+    }
+    return "buy:unknown";
+}
+
+void Autoplayer::ReadStart(Game::LevelManager& level, AttemptResult& out) {
+    out.result = "unfinished";
+    out.level = level.PrefsContainer().Level() + 1;
+    // Earned is worked out from this once the attempt has settled.
+    out.balance = level.MoneyObserver().Money();
+}
+
+void Autoplayer::ReadEnd(Game::LevelManager& level, AttemptResult& out) {
+    if (level.Stage() == Game::LevelStage::Finish) {
+        // A win has already advanced the saved level.
+        out.result = level.PrefsContainer().Level() + 1 > out.level ? "won" : "lost";
+    }
+    if (auto* movement = level.UnitsMovementController()) out.height = movement->TotalClimbedDistance();
+}
+
+void Autoplayer::ReadSettled(Game::LevelManager& level, AttemptResult& out) {
+    const int balanceBefore = out.balance;
+    out.balance = level.MoneyObserver().Money();
+    out.earned = out.balance - balanceBefore;
+    out.board.clear();
+    if (auto* board = level.UnitsMergeController())
+        for (const auto& place : board->Places()) out.board.push_back(place ? place->SavedUnitLvl() : 0);
+}
+
 bool Autoplayer::StepFrame(int attempt, double seconds) {
     _runtime.Step(kStep);
     if (onFrame && onFrame(attempt, seconds)) _stopped = true;
@@ -173,6 +207,7 @@ std::vector<Autoplayer::Purchase> Autoplayer::BuyBetweenAttempts() {
                        ? Purchase::Speed
                        : Purchase::Stamina;
         }
+        Announce(BuyAction(next));
         if (!Buy(*level, next)) break;
         bought.push_back(next);
     }
@@ -187,9 +222,8 @@ AttemptResult Autoplayer::PlayAttempt(int attempt) {
     out.result = "unfinished";
     Game::LevelManager* level = Game::LevelManager::Instance();
     if (!level) return out;
-    out.level = level->PrefsContainer().Level() + 1;
-    const int balanceBefore = level->MoneyObserver().Money();
-
+    Announce(kActionPlay);
+    ReadStart(*level, out);
     level->Play();
     const double tapInterval = _options.tapsPerSecond > 0.0 ? 1.0 / _options.tapsPerSecond : 0.0;
     double untilTap = 0.0;  // the first tap comes with the play control
@@ -200,7 +234,10 @@ AttemptResult Autoplayer::PlayAttempt(int attempt) {
         if (tapInterval > 0.0) {
             untilTap -= kStep;
             if (untilTap <= 1e-9) {
-                if (auto* movement = level->UnitsMovementController()) movement->SpeedUp();
+                if (auto* movement = level->UnitsMovementController()) {
+                    Announce(kActionTap);
+                    movement->SpeedUp();
+                }
                 untilTap += tapInterval;
             }
         }
@@ -208,25 +245,21 @@ AttemptResult Autoplayer::PlayAttempt(int attempt) {
         level = Game::LevelManager::Instance();
         if (!level) return out;
     }
-    if (level->Stage() == Game::LevelStage::Finish) {
-        // A win has already advanced the saved level.
-        out.result = level->PrefsContainer().Level() + 1 > out.level ? "won" : "lost";
-    }
-    if (auto* movement = level->UnitsMovementController()) out.height = movement->TotalClimbedDistance();
+    Announce(kActionEnded);
+    ReadEnd(*level, out);
     const long long afterFrames = static_cast<long long>(_options.secondsAfterEnd / kStep);
     for (long long frame = 0; running && frame < afterFrames; ++frame)
         running = StepFrame(attempt, -1.0 - static_cast<double>(frame + 1) * kStep);
 
-    out.balance = level->MoneyObserver().Money();
-    out.earned = out.balance - balanceBefore;
-    if (auto* board = level->UnitsMergeController())
-        for (const auto& place : board->Places()) out.board.push_back(place ? place->SavedUnitLvl() : 0);
+    Announce(kActionReport);
+    ReadSettled(*level, out);
     return out;
 }
 
 bool Autoplayer::Restart() {
     Game::LevelManager* level = Game::LevelManager::Instance();
     if (!level) return false;
+    Announce(kActionRestart);
     level->Restart();
     // The reload swaps the level controller; wait for the new one.
     for (int i = 0; i < static_cast<int>(kLevelWaitSeconds / kStep); ++i) {

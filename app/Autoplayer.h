@@ -51,6 +51,19 @@ public:
     /// since its play control was pressed (negative after the attempt ended: seconds since its
     /// end, as -1 - s); returning true stops the run at once (a screenshot is taken there).
     std::function<bool(int attempt, double seconds)> onFrame;
+    /// Hears each decision just before the autoplayer acts on it, by its replay action name
+    /// (kActionPlay and the others below, "buy:<purchase>"), so a recording can replay it.
+    std::function<void(const std::string& action)> onAction;
+
+    // Replay action names of the autoplayer's decisions. kActionEnded and kActionReport change
+    // nothing in the game: they mark where an attempt's result and its line were read.
+    static constexpr const char* kActionPlay = "play";
+    static constexpr const char* kActionTap = "tap";
+    static constexpr const char* kActionRestart = "restart";
+    static constexpr const char* kActionEnded = "ended";
+    static constexpr const char* kActionReport = "report";
+    /// "buy:merge", "buy:climber", "buy:speed", "buy:stamina".
+    static std::string BuyAction(Purchase purchase);
 
     /// Steps until a level is ready to play (stage Start); false when none came within 10 s.
     bool WaitForLevel();
@@ -78,8 +91,18 @@ public:
     /// Pays and applies one purchase as its button does; false when the wallet refused.
     static bool Buy(Game::LevelManager& level, Purchase purchase);
 
+    /// The parts of an attempt's line, read from the game at the moment the autoplayer reads
+    /// them: before the play control (level, balance), when the climb has ended (result,
+    /// height), and once it has settled (balance, earned, board). Replays read them the same way.
+    static void ReadStart(Game::LevelManager& level, AttemptResult& out);
+    static void ReadEnd(Game::LevelManager& level, AttemptResult& out);
+    static void ReadSettled(Game::LevelManager& level, AttemptResult& out);
+
 private:
     bool StepFrame(int attempt, double seconds);
+    void Announce(const std::string& action) {
+        if (onAction) onAction(action);
+    }
 
     Engine::Runtime& _runtime;
     Options _options;

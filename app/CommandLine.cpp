@@ -16,7 +16,7 @@ const char* CommandLine::Usage() {
     return "usage: ropeteam [--headless] [--frames N] [--seed S] [--prefs PATH] [--prefs-dump]\n"
            "                [--autoplay [--attempts N] [--tps T]]\n"
            "                [--screenshot FILE.png [--at-second S | --at-height H | --after-finish S]]\n"
-           "                [--help] [--version]\n"
+           "                [--record FILE] [--replay FILE [--watch]] [--help] [--version]\n"
            "  --headless    play without a window, in fixed steps of 1/60 s\n"
            "  --frames N    frames to step headless (default 600; 60 with --screenshot)\n"
            "  --autoplay    play by itself: press play, tap, buy between attempts, restart;\n"
@@ -29,6 +29,11 @@ const char* CommandLine::Usage() {
            "  --at-second S, --at-height H, --after-finish S\n"
            "                with --autoplay: take the picture in the last attempt S seconds after\n"
            "                its play control, once its leader is H high, or S seconds after it ended\n"
+           "  --record FILE write a replay of this session (window, headless or autoplay) to FILE\n"
+           "  --replay FILE play a replay back headless, on a store in memory filled from it, with\n"
+           "                the same per-attempt lines; stops where the game parts from the\n"
+           "                recording (exit code 3); with --screenshot, draws its last frame\n"
+           "  --watch       with --replay: play it back in a window, in recorded time\n"
            "  --seed S      seed for random numbers (default 0)\n"
            "  --prefs PATH  save file to use instead of the one in the user's data folder\n"
            "  --prefs-dump  print every saved key with its type and value, sorted, and exit;\n"
@@ -78,6 +83,13 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
             target = number;
         } else if (arg == "--screenshot") {
             if (const char* v = value("--screenshot")) c.screenshotPath = v;
+        } else if (arg == "--record" || arg == "--replay") {
+            if (const char* v = value(arg.c_str())) {
+                (arg == "--record" ? c.recordPath : c.replayPath) = v;
+                if (!*v) c.error = arg + " needs the path of a replay file, not an empty one";
+            }
+        } else if (arg == "--watch") {
+            c.watch = true;
         } else if (arg == "--prefs") {
             if (const char* v = value("--prefs")) {
                 c.prefsPath = v;
@@ -92,6 +104,12 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
     const int moments = c.atSecond.has_value() + c.atHeight.has_value() + c.afterFinish.has_value();
     if (moments > 0 && !(c.autoplay && c.screenshotPath)) c.error = "--at-second, --at-height and --after-finish need --autoplay and --screenshot";
     else if (moments > 1) c.error = "choose one of --at-second, --at-height and --after-finish";
-    else if (c.autoplay && !c.headless && !c.screenshotPath) c.error = "--autoplay needs --headless or --screenshot";
+    else if (c.autoplay && !c.headless && !c.screenshotPath && !c.replayPath) c.error = "--autoplay needs --headless or --screenshot";
+    else if (c.watch && !c.replayPath) c.error = "--watch needs --replay";
+    // A replay brings its own seed, store and inputs.
+    else if (c.replayPath && (c.recordPath || c.autoplay || c.seedGiven || c.prefsPath || c.prefsDump || c.framesGiven))
+        c.error = "--replay takes its seed, saved progress and inputs from the file: it goes with --screenshot, "
+                  "--watch and --headless only";
+    else if (c.replayPath && c.watch && c.screenshotPath) c.error = "choose one of --watch and --screenshot";
     return c;
 }

@@ -22,6 +22,10 @@ struct CommandLine {
     std::optional<double> atSecond;
     std::optional<double> atHeight;
     std::optional<double> afterFinish;
+    // Replays: record this session into a file, or play one back (headless unless watched).
+    std::optional<std::string> recordPath;
+    std::optional<std::string> replayPath;
+    bool watch = false;
     bool help = false;
     bool version = false;
     std::string error;  // non-empty when the arguments could not be read

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Autoplayer.h"
+#include "app/ReplayActions.h"
 #include "app/CommandLine.h"
 #include "app/Screenshot.h"
 #include "app/Scenes.h"
@@ -15,6 +16,9 @@
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/replay/ReplayPlayer.h"
+#include "engine/replay/ReplayReader.h"
+#include "engine/replay/ReplayWriter.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/level/LevelManager.h"
 
@@ -42,14 +46,21 @@ Autoplayer::Options AutoplayOptions(const CommandLine& cl) {
     return options;
 }
 
-int RunAutoplay(Engine::Runtime& runtime, const CommandLine& cl) {
+// The autoplayer's decisions are its inputs: a recording keeps them to play them back.
+void RecordDecisions(Autoplayer& player, Engine::ReplayWriter& writer) {
+    if (writer.IsRecording()) player.onAction = [&writer](const std::string& action) { writer.RecordAction(action); };
+}
+
+int RunAutoplay(Engine::Runtime& runtime, const CommandLine& cl, Engine::ReplayWriter& writer) {
     Autoplayer player(runtime, AutoplayOptions(cl));
+    RecordDecisions(player, writer);
     return player.Run(stdout, isatty(fileno(stderr)) ? stderr : nullptr);
 }
 
 // Autoplays, stopping in the last attempt at the moment the command line names.
-int RunAutoplayScreenshot(Engine::Runtime& runtime, const CommandLine& cl) {
+int RunAutoplayScreenshot(Engine::Runtime& runtime, const CommandLine& cl, Engine::ReplayWriter& writer) {
     Autoplayer player(runtime, AutoplayOptions(cl));
+    RecordDecisions(player, writer);
     const bool anyMoment = cl.atSecond || cl.atHeight || cl.afterFinish;
     char moment[96] = "the end of the autoplay";
     if (cl.atSecond) std::snprintf(moment, sizeof moment, "attempt %d at %.1f s", cl.attempts, *cl.atSecond);
@@ -83,13 +94,23 @@ void ToggleDebugOptions(Engine::Runtime& runtime) {
                               (option.get() ? "on" : "off"));
 }
 
+// F1 as the desktop loop reads it, once per frame after the step.
+struct DebugKey {
+    bool before = false;
+    void AfterStep(Engine::Runtime& runtime) {
+        const bool f1 = runtime.GetInput().KeyHeld(Engine::Key::F1);
+        if (f1 && !before) ToggleDebugOptions(runtime);
+        before = f1;
+    }
+};
+
 int RunDesktop(Engine::Runtime& runtime) {
     Engine::DesktopPlatform platform;
     if (!platform.Init("Rope Team")) return 1;
     auto& renderer = runtime.GetModule<Engine::SceneRenderer>();
     renderer.Init();
     double last = platform.Now();
-    bool f1Before = false;
+    DebugKey debugKey;
     while (!runtime.App().QuitRequested() && platform.NewFrame(runtime.GetInput())) {
         const double now = platform.Now();
         // A stalled frame (window dragged, debugger) must not fling the climbers.
@@ -97,15 +118,79 @@ int RunDesktop(Engine::Runtime& runtime) {
         last = now;
         runtime.GetModule<Engine::Screen>().SetSize(platform.Width(), platform.Height());
         runtime.Step(dt);
-        const bool f1 = runtime.GetInput().KeyHeld(Engine::Key::F1);
-        if (f1 && !f1Before) ToggleDebugOptions(runtime);
-        f1Before = f1;
+        debugKey.AfterStep(runtime);
         platform.Present();
         const int fps = runtime.GetTime().TargetFrameRate();
         if (fps > 0) platform.SleepSeconds(1.0 / fps - (platform.Now() - now));
     }
     renderer.Shutdown();
     return 0;
+}
+
+// Plays a replay back: a fresh runtime with the recorded seed, a store in memory filled from
+// the recording (the player's save is never opened), the recorded inputs, the autoplayer's
+// decisions and the desktop's F1 as the recording had them.
+int RunReplay(const CommandLine& cl) {
+    std::string error;
+    const auto replay = Engine::ReplayReader::ReadFile(*cl.replayPath, ROPETEAM_VERSION, error);
+    if (!replay) {
+        std::fprintf(stderr, "ropeteam: %s\n", error.c_str());
+        return 1;
+    }
+    Engine::Runtime::Options options;
+    options.headless = !cl.watch;
+    options.seed = replay->seed;
+    Engine::Runtime runtime(options);
+    Engine::ReplayPlayer::FillStore(runtime.Prefs(), *replay);
+    RegisterScenes(runtime);
+    if (cl.screenshotPath) runtime.GetModule<Engine::Screen>().SetSize(kScreenshotWidth, kScreenshotHeight);
+    try {
+        runtime.LoadScene(runtime.FirstSceneName());
+    } catch (const Engine::SceneLoadError& e) {
+        Engine::Log::Error(e.what());
+        return 1;
+    }
+    ReplayActions actions(stdout);
+    Engine::ReplayPlayer player(runtime, *replay);
+    player.onAction = [&actions](const std::string& action) { actions.Perform(action); };
+    DebugKey debugKey;
+    auto step = [&] {
+        player.Step();
+        debugKey.AfterStep(runtime);
+        return player.GetStatus() == Engine::ReplayPlayer::Status::Playing;
+    };
+    int code = 0;
+    if (cl.screenshotPath) {
+        code = TakeScreenshot(
+            runtime, *cl.screenshotPath,
+            [&] {
+                while (step()) {
+                }
+                return true;
+            },
+            [] { return std::string("the end of the replay"); });
+    } else if (cl.watch) {
+        Engine::DesktopPlatform platform;
+        if (!platform.Init("Rope Team (replay)")) return 1;
+        auto& renderer = runtime.GetModule<Engine::SceneRenderer>();
+        renderer.Init();
+        // The window's own input is not the recording's: it only closes the window.
+        Engine::Input ignored;
+        double last = platform.Now();
+        while (platform.NewFrame(ignored) && step()) {
+            platform.Present();
+            const double now = platform.Now();
+            platform.SleepSeconds(static_cast<double>(runtime.GetTime().UnscaledDeltaTime()) - (now - last));
+            last = platform.Now();
+        }
+        renderer.Shutdown();
+    } else {
+        while (step()) {
+        }
+    }
+    std::fprintf(stderr, "ropeteam: %s\n", player.Message().c_str());
+    if (player.GetStatus() == Engine::ReplayPlayer::Status::Parted) return 3;
+    return code;
 }
 
 // Window closed or quit pressed: everything saved reaches the file before the process ends.
@@ -130,6 +215,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (cl.replayPath) return RunReplay(cl);
+
     const std::string prefsPath = cl.prefsPath.value_or(Engine::PreferenceStore::DefaultPath());
     if (cl.prefsDump) {
         std::string error;
@@ -148,6 +235,20 @@ int main(int argc, char** argv) {
     options.seed = cl.seed;
     options.prefsPath = prefsPath;
     Engine::Runtime runtime(options);
+    // Started before the first scene loads, so the replay holds the store as the game found it.
+    Engine::ReplayWriter writer;
+    if (cl.recordPath) {
+        std::string why;
+        if (!writer.Start(runtime, *cl.recordPath, ROPETEAM_VERSION, why)) {
+            std::fprintf(stderr, "ropeteam: %s\n", why.c_str());
+            return 1;
+        }
+    }
+    // The replay's end mark goes out before the store closes.
+    auto close = [&](int code) {
+        writer.Finish();
+        return CloseStore(runtime, code);
+    };
     RegisterScenes(runtime);
     if (cl.screenshotPath) runtime.GetModule<Engine::Screen>().SetSize(kScreenshotWidth, kScreenshotHeight);
     try {
@@ -156,8 +257,8 @@ int main(int argc, char** argv) {
         Engine::Log::Error(e.what());
         return 1;
     }
-    if (cl.screenshotPath && cl.autoplay) return CloseStore(runtime, RunAutoplayScreenshot(runtime, cl));
-    if (cl.screenshotPath) return CloseStore(runtime, TakeScreenshot(runtime, *cl.screenshotPath, cl.ScreenshotFrames()));
-    if (cl.autoplay) return CloseStore(runtime, RunAutoplay(runtime, cl));
-    return CloseStore(runtime, cl.headless ? RunHeadless(runtime, cl.frames) : RunDesktop(runtime));
+    if (cl.screenshotPath && cl.autoplay) return close(RunAutoplayScreenshot(runtime, cl, writer));
+    if (cl.screenshotPath) return close(TakeScreenshot(runtime, *cl.screenshotPath, cl.ScreenshotFrames()));
+    if (cl.autoplay) return close(RunAutoplay(runtime, cl, writer));
+    return close(cl.headless ? RunHeadless(runtime, cl.frames) : RunDesktop(runtime));
 }

@@ -25,7 +25,8 @@ struct ReplayEvent {
     std::string action;
 };
 
-/// repeat frame steps of dt seconds; the events are fed before the first of them.
+/// repeat frame steps of dt seconds; the events are fed before the first of them. repeat 0:
+/// the inputs fed after the last step, with no step.
 struct ReplayFrame {
     float dt = 0.0f;
     long long repeat = 1;

@@ -61,6 +61,10 @@ ReplayPlayer::Status ReplayPlayer::Step() {
     if (_status != Status::Playing) return _status;
     const ReplayFrame& frame = _replay.frames[_frameIndex];
     if (_repeatDone == 0) Feed(frame);
+    if (frame.repeat == 0) {  // the inputs after the last step
+        ++_frameIndex;
+        return Finished();
+    }
     _runtime.Step(frame.dt);
     ++_frames;
     if (++_repeatDone >= frame.repeat) {
@@ -79,12 +83,16 @@ ReplayPlayer::Status ReplayPlayer::Step() {
             ++_hashIndex;
         }
     }
-    if (_frameIndex >= _replay.frames.size()) {
-        _status = Status::Ended;
-        if (_replay.complete) {
-            const std::uint64_t played = StateHash(_runtime);
-            if (played != _replay.endHash) Part(_clock.second + 1, played, _replay.endHash);
-        }
+    return Finished();
+}
+
+ReplayPlayer::Status ReplayPlayer::Finished() {
+    if (_frameIndex < _replay.frames.size()) return _status;
+    _status = Status::Ended;
+    if (_replay.complete) {
+        const std::uint64_t played = StateHash(_runtime);
+        // Parted within the second in progress.
+        if (played != _replay.endHash) Part(_clock.second + 1, played, _replay.endHash);
     }
     return _status;
 }

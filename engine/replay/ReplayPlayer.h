@@ -48,6 +48,8 @@ public:
 
 private:
     void Feed(const ReplayFrame& frame);
+    /// Ends the replay once no frame remains, checking the end state.
+    Status Finished();
     void Part(long long second, std::uint64_t played, std::uint64_t recorded);
 
     Runtime& _runtime;

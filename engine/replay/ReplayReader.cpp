@@ -182,6 +182,10 @@ std::optional<Replay> ReplayReader::Parse(const std::string& text, const std::st
         error = "the replay " + name + " is damaged at line " + std::to_string(n + 1) + ": " + what;
         return std::nullopt;
     };
+    if (lines.empty() && text.rfind("ropeteam-replay", 0) == 0) {
+        error = "the replay " + name + " ends inside its header";
+        return std::nullopt;
+    }
     if (lines.empty() || lines[0].rfind("ropeteam-replay ", 0) != 0) {
         error = "the file " + name + " is not a replay";
         return std::nullopt;
@@ -233,10 +237,11 @@ std::optional<Replay> ReplayReader::Parse(const std::string& text, const std::st
         if (kind == "d" && t.size() == 2) {
             if (!ToFloat(t[1], dt)) return fail("bad frame time");
             hasDt = true;
-        } else if ((kind == "s" && t.size() == 2) || kind == "f") {
-            if (!hasDt) return fail("a step before any frame time");
+        } else if ((kind == "s" && t.size() == 2) || kind == "f" || kind == "e") {
+            if (!hasDt && kind != "e") return fail("a step before any frame time");
             ReplayFrame frame;
             frame.dt = dt;
+            if (kind == "e") frame.repeat = 0;
             if (kind == "s") {
                 if (!ToInt(t[1], frame.repeat, 1, INT64_MAX / 2)) return fail("bad step count");
             } else {

@@ -195,7 +195,10 @@ void ReplayWriter::Detach() {
 void ReplayWriter::Finish() {
     if (_file) {
         EndPlainSteps();
-        // Inputs fed after the last step never reached the game: they are not part of it.
+        // Inputs fed after the last step: the game never stepped on them, but the application's
+        // own (a last purchase, a report) acted at once.
+        if (!_events.empty()) _buffer += "e" + _events + "\n";
+        _events.clear();
         _buffer += "end " + std::to_string(_frames) + " " + Hex64(StateHash(*_runtime)) + "\n";
         WriteOut();
         if (_file) std::fclose(_file);

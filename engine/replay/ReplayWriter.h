@@ -28,6 +28,7 @@ namespace Engine {
 ///                                      origin bottom left), k HEX keys held (bit i = Key i),
 ///                                      z W H surface size, a NAME application input
 ///     h 1 9c2f5e0a71b3d4e8           state hash (StateHash) after the step that reached second 1
+///     e a report                     inputs fed after the last step (no step follows)
 ///     end 3600 0a1b2c3d4e5f6071      clean end: frames stepped, state hash after the last
 ///
 /// Numbers are written so that reading them gives the same bits back. The text is flushed to

@@ -60,3 +60,26 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         EXPECT_FALSE(Parse(args).error.empty()) << joined;
     }
 }
+
+TEST(CommandLine, ReadsTheReplayOptionsAndRefusesWhatAReplayBringsItself) {
+    const CommandLine record = Parse({"--headless", "--autoplay", "--record", "r.txt"});
+    EXPECT_TRUE(record.error.empty()) << record.error;
+    EXPECT_EQ(record.recordPath.value_or(""), "r.txt");
+    const CommandLine watch = Parse({"--replay", "r.txt", "--watch"});
+    EXPECT_TRUE(watch.error.empty()) << watch.error;
+    EXPECT_EQ(watch.replayPath.value_or(""), "r.txt");
+    EXPECT_TRUE(watch.watch);
+    EXPECT_TRUE(Parse({"--replay", "r.txt", "--screenshot", "a.png"}).error.empty());
+    const std::vector<std::vector<const char*>> refused = {
+        {"--replay", "r.txt", "--seed", "3"},       {"--replay", "r.txt", "--prefs", "p.sqlite"},
+        {"--replay", "r.txt", "--record", "s.txt"}, {"--replay", "r.txt", "--autoplay"},
+        {"--replay", "r.txt", "--frames", "5"},     {"--replay", "r.txt", "--watch", "--screenshot", "a.png"},
+        {"--watch"},                                {"--replay", ""},
+        {"--record"},
+    };
+    for (const auto& args : refused) {
+        std::string joined;
+        for (const char* a : args) joined += std::string(a) + " ";
+        EXPECT_FALSE(Parse(args).error.empty()) << joined;
+    }
+}

@@ -188,6 +188,7 @@ TEST_F(ReplayTest, BadFilesAreAClearMessage) {
         {"empty", "", "is not a replay"},
         {"another file", "SQLite format 3\0\n", "is not a replay"},
         {"newer format", "ropeteam-replay 2\n", "this game reads format 1"},
+        {"cut inside the first line", "ropeteam-rep", "ends inside its header"},
         {"cut inside the header", header + "p i \"level\" 3\n", "ends inside its header"},
         {"no seed", "ropeteam-replay 1\nversion 1\nbegin\n", "line 3: the header lacks"},
         {"bad preference", header + "p i \"level\" three\nbegin\n", "line 4: bad preference value"},
