@@ -1,5 +1,6 @@
 #include "engine/replay/ReplayReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -182,7 +183,9 @@ std::optional<Replay> ReplayReader::Parse(const std::string& text, const std::st
         error = "the replay " + name + " is damaged at line " + std::to_string(n + 1) + ": " + what;
         return std::nullopt;
     };
-    if (lines.empty() && text.rfind("ropeteam-replay", 0) == 0) {
+    const std::string magic = "ropeteam-replay ";
+    const size_t head = std::min(text.size(), magic.size());
+    if (lines.empty() && head > 0 && text.compare(0, head, magic, 0, head) == 0) {
         error = "the replay " + name + " ends inside its header";
         return std::nullopt;
     }

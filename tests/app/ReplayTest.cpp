@@ -1,121 +1,139 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
-#include <vector>
 
-#include "app/Autoplayer.h"
-#include "app/ReplayActions.h"
-#include "engine/replay/ReplayPlayer.h"
+#include "engine/replay/Replay.h"
 #include "engine/replay/ReplayReader.h"
-#include "engine/replay/ReplayWriter.h"
-#include "engine/replay/StateHash.h"
-#include "tests/game/GameTestScene.h"
 
+// The game binary itself, each run a process of its own: object ids, and so the order of
+// physics contacts, carry over between runtimes made one after another in one process, so a
+// recording and its playback are compared the way players make them, in separate runs.
 namespace {
-// The test level with another speed a tap adds.
-std::string LevelWithTap(const char* addSpeedByTap) {
-    std::string json = GameTest::kLevelJson;
-    const std::string from = "\"AddSpeedByTap\": 0.3";
-    json.replace(json.find(from), from.size(), std::string("\"AddSpeedByTap\": ") + addSpeedByTap);
-    return json;
-}
+namespace fs = std::filesystem;
 
-// Collects what is printed to a FILE* into lines.
-struct Lines {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* file = open_memstream(&text, &size);
-    std::vector<std::string> Take() {
-        std::fclose(file);
-        std::string all(text, size);
-        std::free(text);
-        std::vector<std::string> out;
-        for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
-            out.push_back(all.substr(start, end - start));
-        return out;
-    }
+struct GameRun {
+    int code = -1;
+    std::string out, err;
 };
 
-class AutoplayReplayTest : public GameTest::GameSceneFixture {
+class ReplayCommandTest : public ::testing::Test {
 protected:
-    AutoplayReplayTest() {
-        path = ::testing::TempDir() + "ropeteam_autoplay_replay_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    ReplayCommandTest() {
+        dir = fs::path(::testing::TempDir()) /
+              ("ropeteam_replay_cmd_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::copy(ROPETEAM_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive);
     }
-    ~AutoplayReplayTest() override { std::remove(path.c_str()); }
+    ~ReplayCommandTest() override { fs::remove_all(dir); }
 
-    // Autoplays three attempts from a fresh install while recording, as `--record` does.
-    void Record() {
-        Prepare(LevelWithTap("0.3"));
-        Engine::ReplayWriter writer;
-        std::string why;
-        ASSERT_TRUE(writer.Start(R(), path, "test", why)) << why;
-        LoadGame();
-        Autoplayer::Options o;
-        o.attempts = 3;
-        o.maxAttemptSeconds = 120.0;
-        Autoplayer player(R(), o);
-        player.onAction = [&](const std::string& action) {
-            if (action == Autoplayer::kActionTap && firstTapAt < 0.0) firstTapAt = R().GetTime().RealTime();
-            writer.RecordAction(action);
-        };
-        Lines out;
-        ASSERT_EQ(player.Run(out.file, nullptr), 0);
-        recorded = out.Take();
-        writer.Finish();
-        recordedHash = Engine::StateHash(R());
-        recordedPrefs = Prefs().Dump();
+    // Runs the game with a data folder of this test's own, so the default save is one we can watch.
+    GameRun Game(const std::string& args) {
+        const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+        const std::string command = "XDG_DATA_HOME='" + (dir / "data").string() + "' ROPETEAM_ASSET_DIR='" +
+                                    (dir / "assets").string() + "' '" + ROPETEAM_BINARY + "' " + args + " >'" + out +
+                                    "' 2>'" + err + "'";
+        GameRun r;
+        const int status = std::system(command.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Read(out);
+        r.err = Read(err);
+        return r;
     }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string Path(const char* name) const { return (dir / name).string(); }
 
-    // Plays the file back on a fresh runtime with the recorded seed and store, as `--replay` does.
-    Engine::ReplayPlayer::Status Replay(const char* addSpeedByTap) {
-        std::string error;
-        replay = Engine::ReplayReader::ReadFile(path, "test", error);
-        EXPECT_TRUE(replay) << error;
-        if (!replay) return Engine::ReplayPlayer::Status::Parted;
-        options.seed = replay->seed;
-        Relaunch();
-        Engine::ReplayPlayer::FillStore(Prefs(), *replay);
-        Prepare(LevelWithTap(addSpeedByTap));
-        LoadGame();
-        Lines out;
-        ReplayActions actions(out.file);
-        player = std::make_unique<Engine::ReplayPlayer>(R(), *replay);
-        player->onAction = [&actions](const std::string& action) { actions.Perform(action); };
-        const auto status = player->Run();
-        replayed = out.Take();
-        return status;
+    // Records a headless autoplay of two attempts from a fresh save file.
+    GameRun Record() {
+        return Game("--headless --autoplay --attempts 2 --seed 7 --prefs '" + Path("save.sqlite") + "' --record '" +
+                    Path("r.txt") + "'");
     }
 
-    std::string path;
-    std::vector<std::string> recorded, replayed;
-    std::uint64_t recordedHash = 0;
-    std::string recordedPrefs;
-    double firstTapAt = -1.0;
-    std::optional<Engine::Replay> replay;
-    std::unique_ptr<Engine::ReplayPlayer> player;
+    fs::path dir;
 };
 }  // namespace
 
-TEST_F(AutoplayReplayTest, ARecordedAutoplayReplaysToTheSameLinesAndState) {
-    Record();
-    ASSERT_EQ(recorded.size(), 3u);
-    EXPECT_EQ(Replay("0.3"), Engine::ReplayPlayer::Status::Ended) << player->Message();
-    EXPECT_EQ(replayed, recorded);
-    EXPECT_EQ(Engine::StateHash(R()), recordedHash);
-    EXPECT_EQ(Prefs().Dump(), recordedPrefs);
-    EXPECT_GE(replay->hashes.size(), 10u) << "a hash a second was expected";
+TEST_F(ReplayCommandTest, ARecordedAutoplayReplaysToTheSameLinesAndHashes) {
+    const GameRun recorded = Record();
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    ASSERT_NE(recorded.out.find("attempt=2 "), std::string::npos) << recorded.out;
+    const auto saveBefore = fs::last_write_time(Path("save.sqlite"));
+
+    const GameRun replayed = Game("--replay '" + Path("r.txt") + "'");
+    EXPECT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, recorded.out);
+    EXPECT_NE(replayed.err.find("ended as recorded"), std::string::npos) << replayed.err;
+    EXPECT_NE(replayed.err.find("every state matched"), std::string::npos) << replayed.err;
+    // Neither the save the run used nor the default one was touched.
+    EXPECT_EQ(fs::last_write_time(Path("save.sqlite")), saveBefore);
+    EXPECT_TRUE(fs::is_empty(dir / "data")) << "the replay opened a save in the data folder";
 }
 
-TEST_F(AutoplayReplayTest, AChangedTuningValueReportsTheSecondTheGamesParted) {
-    Record();
-    // A tap that adds a little more speed: the climb differs from the first tap on.
-    ASSERT_GE(firstTapAt, 0.0);
-    EXPECT_EQ(Replay("0.31"), Engine::ReplayPlayer::Status::Parted);
-    EXPECT_EQ(player->PartedAt(), static_cast<long long>(std::floor(firstTapAt)) + 1) << player->Message();
-    EXPECT_NE(player->Message().find("parted at second " + std::to_string(player->PartedAt())), std::string::npos);
-    EXPECT_TRUE(replayed.empty()) << "it should stop inside the first attempt";
+TEST_F(ReplayCommandTest, AChangedTuningValueReportsTheSecondTheGamesParted) {
+    ASSERT_EQ(Record().code, 0);
+    std::string error;
+    const auto replay = Engine::ReplayReader::ReadFile(Path("r.txt"), "", error);
+    ASSERT_TRUE(replay) << error;
+    // The first tap is the first input the tuning below changes: the games part at the first
+    // hash taken after it.
+    Engine::ReplayClock clock;
+    long long expected = 0;
+    bool tapped = false;
+    for (const Engine::ReplayFrame& f : replay->frames) {
+        for (const auto& e : f.events) tapped = tapped || e.action == "tap";
+        for (long long i = 0; i < f.repeat && !expected; ++i)
+            if (clock.Advance(f.dt) && tapped) expected = clock.second;
+        if (expected) break;
+    }
+    ASSERT_GT(expected, 0) << "the recording has no tap";
+
+    // A build whose tap adds a little more speed.
+    std::string level = Read(dir / "assets" / "LevelSettings.json");
+    level = std::regex_replace(level, std::regex("\"AddSpeedByTap\": *[0-9.]+"), "\"AddSpeedByTap\": 0.31");
+    std::ofstream(dir / "assets" / "LevelSettings.json", std::ios::binary) << level;
+
+    const GameRun replayed = Game("--replay '" + Path("r.txt") + "'");
+    EXPECT_EQ(replayed.code, 3) << replayed.err;
+    EXPECT_NE(replayed.err.find("the games parted at second " + std::to_string(expected) + " "), std::string::npos)
+        << "expected second " << expected << ": " << replayed.err;
+}
+
+TEST_F(ReplayCommandTest, DamagedOrForeignReplaysAreAMessageAndExitCodeOne) {
+    ASSERT_EQ(Record().code, 0);
+    const std::string text = Read(Path("r.txt"));
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another version", std::regex_replace(text, std::regex("\nversion [^\n]+\n"), "\nversion 0.0.0-other\n"),
+         "was recorded by version 0.0.0-other; this is version"},
+        {"a damaged line", std::regex_replace(text, std::regex("\nh 1 "), "\nh one "), "is damaged at line"},
+        {"not a replay", "hello\n", "is not a replay"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(Path("bad.txt"), std::ios::binary) << c.content;
+        const GameRun r = Game("--replay '" + Path("bad.txt") + "'");
+        EXPECT_EQ(r.code, 1) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.what;
+    }
+    // Cut short at any point after its header (a killed game): plays up to its last line.
+    std::ofstream(Path("cut.txt"), std::ios::binary) << text.substr(0, text.size() * 2 / 3);
+    const GameRun cut = Game("--replay '" + Path("cut.txt") + "'");
+    EXPECT_EQ(cut.code, 0) << cut.err;
+    EXPECT_NE(cut.err.find("cut short"), std::string::npos) << cut.err;
 }
