@@ -94,6 +94,19 @@ void ToggleDebugOptions(Engine::Runtime& runtime) {
                               (option.get() ? "on" : "off"));
 }
 
+// The game's scenes, the first one loaded; a screenshot draws at its own size.
+bool BootScenes(Engine::Runtime& runtime, const CommandLine& cl) {
+    RegisterScenes(runtime);
+    if (cl.screenshotPath) runtime.GetModule<Engine::Screen>().SetSize(kScreenshotWidth, kScreenshotHeight);
+    try {
+        runtime.LoadScene(runtime.FirstSceneName());
+    } catch (const Engine::SceneLoadError& e) {
+        Engine::Log::Error(e.what());
+        return false;
+    }
+    return true;
+}
+
 // F1 as the desktop loop reads it, once per frame after the step.
 struct DebugKey {
     bool before = false;
@@ -142,14 +155,7 @@ int RunReplay(const CommandLine& cl) {
     options.seed = replay->seed;
     Engine::Runtime runtime(options);
     Engine::ReplayPlayer::FillStore(runtime.Prefs(), *replay);
-    RegisterScenes(runtime);
-    if (cl.screenshotPath) runtime.GetModule<Engine::Screen>().SetSize(kScreenshotWidth, kScreenshotHeight);
-    try {
-        runtime.LoadScene(runtime.FirstSceneName());
-    } catch (const Engine::SceneLoadError& e) {
-        Engine::Log::Error(e.what());
-        return 1;
-    }
+    if (!BootScenes(runtime, cl)) return 1;
     ReplayActions actions(stdout);
     Engine::ReplayPlayer player(runtime, *replay);
     player.onAction = [&actions](const std::string& action) { actions.Perform(action); };
@@ -249,14 +255,7 @@ int main(int argc, char** argv) {
         writer.Finish();
         return CloseStore(runtime, code);
     };
-    RegisterScenes(runtime);
-    if (cl.screenshotPath) runtime.GetModule<Engine::Screen>().SetSize(kScreenshotWidth, kScreenshotHeight);
-    try {
-        runtime.LoadScene(runtime.FirstSceneName());
-    } catch (const Engine::SceneLoadError& e) {
-        Engine::Log::Error(e.what());
-        return 1;
-    }
+    if (!BootScenes(runtime, cl)) return 1;
     if (cl.screenshotPath && cl.autoplay) return close(RunAutoplayScreenshot(runtime, cl, writer));
     if (cl.screenshotPath) return close(TakeScreenshot(runtime, *cl.screenshotPath, cl.ScreenshotFrames()));
     if (cl.autoplay) return close(RunAutoplay(runtime, cl, writer));
