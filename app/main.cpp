@@ -172,6 +172,10 @@ int RunReplay(const CommandLine& cl) {
             [&] {
                 while (step()) {
                 }
+                // The recording's surface size came back with it: lay the last frame out again
+                // at the picture's size, with no time passing.
+                runtime.GetModule<Engine::Screen>().SetSize(kScreenshotWidth, kScreenshotHeight);
+                runtime.Step(0.0f);
                 return true;
             },
             [] { return std::string("the end of the replay"); });

@@ -23,6 +23,7 @@ BIN=${BIN:-build/ropeteam}
 command -v gnuplot >/dev/null || { echo "balance-report: gnuplot is missing (scripts/deps.sh installs gnuplot-nox)" >&2; exit 1; }
 case "$SEEDS$ATTEMPTS$LEVELS$JOBS" in *[!0-9]*) echo "balance-report: SEEDS, ATTEMPTS, LEVELS and JOBS are whole numbers" >&2; exit 2;; esac
 
+rm -rf "$OUT_DIR/runs"
 mkdir -p "$OUT_DIR/runs"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -33,8 +34,16 @@ run_one() {
   local rate=$1 seed=$2 out="$OUT_DIR/runs/tps${1}_seed${2}.txt" prefs
   prefs=$(mktemp "$WORK/prefs.XXXXXX")
   rm -f "$prefs"
-  if ! "$BIN" --headless --autoplay --attempts "$ATTEMPTS" --tps "$rate" --seed "$seed" --prefs "$prefs" \
-      >"$out.part" 2>"$out.err"; then
+  # A run ends once it has won the last level of the report (the game stops at its next line).
+  local codes
+  "$BIN" --headless --autoplay --attempts "$ATTEMPTS" --tps "$rate" --seed "$seed" --prefs "$prefs" 2>"$out.err" |
+    while IFS= read -r line; do
+      printf '%s\n' "$line"
+      case "$line" in *" level=$LEVELS result=won "*) break ;; esac
+    done >"$out.part"
+  codes=("${PIPESTATUS[@]}")
+  # 141: stopped by the closed pipe after the last level was won.
+  if [ "${codes[0]}" -ne 0 ] && [ "${codes[0]}" -ne 141 ]; then
     echo "balance-report: the run at $rate taps/s, seed $seed failed (see $out.err)" >&2
   fi
   mv "$out.part" "$out"
@@ -42,7 +51,7 @@ run_one() {
   echo done
 }
 export -f run_one
-export OUT_DIR WORK ATTEMPTS BIN
+export OUT_DIR WORK ATTEMPTS BIN LEVELS
 
 total=0
 : >"$WORK/jobs"
