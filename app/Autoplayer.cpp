@@ -13,6 +13,7 @@
 #include "game/interface/MergeButton.h"
 #include "game/interface/SpeedButton.h"
 #include "game/interface/StrenghtButton.h"
+#include "game/interface/TapControl.h"
 #include "game/interface/UpgradeButton.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SaturatingInt.h"
@@ -236,7 +237,9 @@ AttemptResult Autoplayer::PlayAttempt(int attempt) {
             if (untilTap <= 1e-9) {
                 if (auto* movement = level->UnitsMovementController()) {
                     Announce(kActionTap);
-                    movement->SpeedUp();
+                    // The scene's tap control also counts the tap on the readout.
+                    if (auto* tap = _runtime.FindComponent<Game::TapControl>(false)) tap->Tap();
+                    else movement->SpeedUp();
                 }
                 untilTap += tapInterval;
             }

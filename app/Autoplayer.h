@@ -27,7 +27,8 @@ struct AttemptResult {
 };
 
 /// Plays the loaded game by itself, as a player would, through the game's own controls: the
-/// play control (LevelManager::Play), taps at a steady rate (UnitsMovementController::SpeedUp),
+/// play control (LevelManager::Play), taps at a steady rate (the scene's TapControl, else
+/// UnitsMovementController::SpeedUp),
 /// the purchases between attempts, and the restart control. Every step is a fixed 1/60 s, so
 /// a run depends only on the runtime's seed and the saved progress it starts from.
 class Autoplayer {

@@ -1,5 +1,7 @@
 #include "game/level/UpgradesSettings.h"
 
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/JsonFields.h"
@@ -25,19 +27,28 @@ int UpgradesSettings::CurrentStaminaPrice() const {
     return SaturatingMultiplyAdd(_staminaBaseCost, _staminaExtraCostPerLvl, StaminaLevel());
 }
 
+// The climb reads these keys every frame: one kept buffer spares a heap allocation per read.
+const std::string& UpgradesSettings::LevelKey(const std::string& base, int level) const {
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, level);
+    _keyBuffer.assign(base);
+    _keyBuffer.append(digits, ec == std::errc() ? end : digits);
+    return _keyBuffer;
+}
+
 float UpgradesSettings::GetCurrentMaxSpeed(int currentLvl) const {
-    return Store().GetFloat(_currentMaxSpeedKey + std::to_string(currentLvl), _baseSpeed);
+    return Store().GetFloat(LevelKey(_currentMaxSpeedKey, currentLvl), _baseSpeed);
 }
 void UpgradesSettings::IncreaseMaxSpeed(int currentLvl) {
-    Store().SetFloat(_currentMaxSpeedKey + std::to_string(currentLvl),
-                     GetCurrentMaxSpeed(currentLvl) + _extraSpeedPerUpgrade);
+    const float speed = GetCurrentMaxSpeed(currentLvl) + _extraSpeedPerUpgrade;
+    Store().SetFloat(LevelKey(_currentMaxSpeedKey, currentLvl), speed);
 }
 float UpgradesSettings::GetSafeDistance(int currentLevel) const {
-    return Store().GetFloat(_safeDistanceKey + std::to_string(currentLevel), 0.0f);
+    return Store().GetFloat(LevelKey(_safeDistanceKey, currentLevel), 0.0f);
 }
 void UpgradesSettings::IncreseSafeDistance(int currentLevel) {
-    Store().SetFloat(_safeDistanceKey + std::to_string(currentLevel),
-                     GetSafeDistance(currentLevel) + _safeDistanceByUpgrade);
+    const float distance = GetSafeDistance(currentLevel) + _safeDistanceByUpgrade;
+    Store().SetFloat(LevelKey(_safeDistanceKey, currentLevel), distance);
 }
 
 int UpgradesSettings::ClimbersLevel() const { return Store().GetInt("bought_climbers_level", 0); }

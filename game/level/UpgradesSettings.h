@@ -67,6 +67,9 @@ private:
     int _staminaBaseCost = 250;
     int _staminaExtraCostPerLvl = 250;
     const std::string _safeDistanceKey = "safe_distance_key";
+    /// base followed by the level number, in _keyBuffer (valid until the next call).
+    const std::string& LevelKey(const std::string& base, int level) const;
+    mutable std::string _keyBuffer;
 };
 
 }  // namespace Game

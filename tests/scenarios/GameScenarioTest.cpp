@@ -78,9 +78,13 @@ TEST_F(GameScenario, AFreshInstallLearnsToTapThenBuysMergesAndWinsLevelOne) {
     const int winsBefore = Level().PrefsContainer().Level();
     std::vector<AttemptResult> later;
     for (int attempt = 2; attempt <= 3 && Level().PrefsContainer().Level() == winsBefore; ++attempt) {
-        if (attempt > 2) ASSERT_TRUE(player.Restart());
+        if (attempt > 2) {
+            ASSERT_TRUE(player.Restart());
+        }
         const std::vector<Autoplayer::Purchase> bought = player.BuyBetweenAttempts();
-        if (attempt == 2) EXPECT_FALSE(bought.empty()) << "the first attempt's earnings buy something";
+        if (attempt == 2) {
+            EXPECT_FALSE(bought.empty()) << "the first attempt's earnings buy something";
+        }
         later.push_back(player.PlayAttempt(attempt));
     }
     SCOPED_TRACE(Lines(first) + Lines(later));
