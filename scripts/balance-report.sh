@@ -164,7 +164,7 @@ set terminal pngcairo size 900,540 font 'DejaVu Sans,10'
 set output '$OUT_DIR/attempts-per-level.png'
 set title 'Attempts needed per level (median, bars: fewest to most over $SEEDS seeds)'
 set xlabel 'level'; set ylabel 'attempts'
-set xrange [0.5:$LEVELS.5]; set xtics 1; set yrange [0:*]; set grid ytics
+set xrange [0.5:$LEVELS.5]; set xtics 1; set yrange [0:*]; set offsets 0, 0, 1, 0; set grid ytics
 set key left top
 plot $levels_plot
 set output '$OUT_DIR/balance-and-board.png'
