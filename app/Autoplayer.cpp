@@ -54,6 +54,12 @@ std::string AttemptResult::Line() const {
 
 Autoplayer::Autoplayer(Engine::Runtime& runtime, Options options) : _runtime(runtime), _options(options) {}
 
+void Autoplayer::Tap(Engine::Runtime& runtime, Game::LevelManager& level) {
+    // The scene's tap control also counts the tap on the readout.
+    if (auto* tap = runtime.FindComponent<Game::TapControl>(false)) tap->Tap();
+    else if (auto* movement = level.UnitsMovementController()) movement->SpeedUp();
+}
+
 std::string Autoplayer::BuyAction(Purchase purchase) {
     switch (purchase) {
         case Purchase::Merge: return "buy:merge";
@@ -235,11 +241,9 @@ AttemptResult Autoplayer::PlayAttempt(int attempt) {
         if (tapInterval > 0.0) {
             untilTap -= kStep;
             if (untilTap <= 1e-9) {
-                if (auto* movement = level->UnitsMovementController()) {
+                if (level->UnitsMovementController()) {
                     Announce(kActionTap);
-                    // The scene's tap control also counts the tap on the readout.
-                    if (auto* tap = _runtime.FindComponent<Game::TapControl>(false)) tap->Tap();
-                    else movement->SpeedUp();
+                    Tap(_runtime, *level);
                 }
                 untilTap += tapInterval;
             }

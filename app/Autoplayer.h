@@ -89,6 +89,8 @@ public:
     /// Price of a purchase now, and whether the board allows it (ignores the balance).
     static int Price(Game::LevelManager& level, Purchase purchase);
     static bool Allowed(Game::LevelManager& level, Purchase purchase);
+    /// One tap, as the player's finger gives it: through the scene's tap control when it has one.
+    static void Tap(Engine::Runtime& runtime, Game::LevelManager& level);
     /// Pays and applies one purchase as its button does; false when the wallet refused.
     static bool Buy(Game::LevelManager& level, Purchase purchase);
 

@@ -1,7 +1,6 @@
 #include "app/ReplayActions.h"
 
 #include "engine/Log.h"
-#include "game/climbers/UnitsMovementController.h"
 #include "game/level/LevelManager.h"
 
 namespace {
@@ -25,7 +24,7 @@ void ReplayActions::Perform(const std::string& action) {
     if (!level) return Skip(action, "no level is loaded");
     Autoplayer::Purchase purchase;
     if (action == Autoplayer::kActionTap) {
-        if (auto* movement = level->UnitsMovementController()) movement->SpeedUp();
+        Autoplayer::Tap(_runtime, *level);
     } else if (action == Autoplayer::kActionPlay) {
         _current = AttemptResult{};
         _current.attempt = ++_attempt;

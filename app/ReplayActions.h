@@ -11,7 +11,7 @@
 class ReplayActions {
 public:
     /// Attempt lines go to out (may be null).
-    explicit ReplayActions(std::FILE* out) : _out(out) {}
+    ReplayActions(Engine::Runtime& runtime, std::FILE* out) : _runtime(runtime), _out(out) {}
 
     /// Performs one action (Autoplayer::kActionPlay and the others). A name it does not know,
     /// or one that finds no level to act on, is logged once per name and skipped.
@@ -22,6 +22,7 @@ public:
 private:
     void Skip(const std::string& action, const char* why);
 
+    Engine::Runtime& _runtime;
     std::FILE* _out;
     int _attempt = 0;
     AttemptResult _current;

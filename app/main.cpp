@@ -156,7 +156,7 @@ int RunReplay(const CommandLine& cl) {
     Engine::Runtime runtime(options);
     Engine::ReplayPlayer::FillStore(runtime.Prefs(), *replay);
     if (!BootScenes(runtime, cl)) return 1;
-    ReplayActions actions(stdout);
+    ReplayActions actions(runtime, stdout);
     Engine::ReplayPlayer player(runtime, *replay);
     player.onAction = [&actions](const std::string& action) { actions.Perform(action); };
     DebugKey debugKey;

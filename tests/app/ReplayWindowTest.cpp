@@ -88,7 +88,7 @@ int ReplayHeadless(const std::string& replayPath, const std::string& resultPath)
     Engine::ReplayPlayer::FillStore(runtime.Prefs(), *replay);
     BootTestGame(runtime);
     Engine::ReplayPlayer player(runtime, *replay);
-    ReplayActions actions(nullptr);
+    ReplayActions actions(runtime, nullptr);
     player.onAction = [&actions](const std::string& action) { actions.Perform(action); };
     player.Run();
     auto* movement = Game::LevelManager::Instance()->UnitsMovementController();
