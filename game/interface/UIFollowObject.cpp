@@ -3,6 +3,7 @@
 #include "engine/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "toolkit/TweenExtensions.h"
 
@@ -39,6 +40,9 @@ void UIFollowObject::UpdatePosition() {
     Engine::Camera* camera = MainCamera();
     Engine::RectTransform* element = _uiElement.Get();
     if (!target || !camera || !element) return;
+    // A label over an object that is switched off (the team once the distant view takes over)
+    // would float over nothing.
+    SetTargetShown(target->Object().ActiveInHierarchy());
     const glm::vec3 s = camera->WorldToScreenPoint(target->Position());
     const float x = s.x + _offset.x;
     const float y = s.y + _offset.y;
@@ -58,6 +62,18 @@ void UIFollowObject::UpdatePosition() {
     const float cy = y < half.y ? half.y : (y > maxY ? maxY : y);
     _offscreen = cx >= maxX || cx <= half.x || cy >= maxY || cy <= half.y;
     GetTransform().SetPosition(_clampToTheCanvasBoundaries ? glm::vec3(cx, cy, s.z) : glm::vec3(x, y, s.z));
+}
+
+void UIFollowObject::SetTargetShown(bool shown) {
+    Engine::CanvasGroup* group = _hiddenTargetGroup.Get();
+    if (!group) {
+        if (shown) return;  // only labels that ever lose their target get a group
+        group = GetObject().AddComponent<Engine::CanvasGroup>();
+        if (!group) return;
+        group->SetBlocksRaycasts(false);
+        _hiddenTargetGroup = group;
+    }
+    group->SetAlpha(shown ? 1.0f : 0.0f);
 }
 
 void UIFollowObject::Show() {

@@ -7,6 +7,7 @@
 
 namespace Engine {
 class Camera;
+class CanvasGroup;
 class RectTransform;
 }  // namespace Engine
 
@@ -47,6 +48,7 @@ protected:
 
 private:
     Engine::Camera* MainCamera();
+    void SetTargetShown(bool shown);
 
     bool _offscreen = false;
     glm::vec2 _offset{0.0f};
@@ -55,6 +57,7 @@ private:
     Engine::Ref<Engine::RectTransform> _uiElement;
     Engine::Ref<Engine::RectTransform> _canvasRectTransform;
     Engine::Ref<Engine::SceneObject> _target;
+    Engine::Ref<Engine::CanvasGroup> _hiddenTargetGroup;
     Engine::Tween _scaleTweener;
 };
 

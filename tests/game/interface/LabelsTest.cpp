@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -120,6 +121,23 @@ TEST_F(LabelsTest, FollowerTracksItsTargetEveryFrameAndStaysWhenItIsGone) {
     Frames(2);
     EXPECT_EQ(follower->Target(), nullptr);
     EXPECT_FLOAT_EQ(follower->GetTransform().Position().x, there.x) << "keeps its last place";
+}
+
+TEST_F(LabelsTest, FollowerOfASwitchedOffTargetIsHiddenUntilItIsBack) {
+    Game::UIFollowObject* follower = AddFollower({0, 0}, true);
+    follower->Init(target);
+    Frames(1);
+    EXPECT_EQ(follower->GetObject().GetComponent<Engine::CanvasGroup>(), nullptr)
+        << "a label that never loses its target needs no group";
+    target->Object().SetActive(false);
+    Frames(1);
+    auto* group = follower->GetObject().GetComponent<Engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.0f);
+    EXPECT_FALSE(group->BlocksRaycasts());
+    target->Object().SetActive(true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
 }
 
 TEST_F(LabelsTest, ShowAfterAHideThatHasNotEndedKeepsTheElement) {
