@@ -121,52 +121,46 @@ STEP_BENCH(BM_TweenyColourSteps);
 
 constexpr int kButtons = 64;  // restarted in turn, so no one handle stays hot
 
-// A button press: kill the running press tween where it stands and start a new one.
-void BM_TweenRestartKillAndMake(benchmark::State& state) {
+// `live` other tweens running and kButtons press tweens, made by `make` and stepped once.
+struct RestartScene {
     Engine::Runtime runtime;
     Engine::SceneObject* owner = runtime.CreateObject("owner");
-    Engine::TweenModule& tweens = runtime.GetModule<Engine::TweenModule>();
-    const int live = static_cast<int>(state.range(0));
-    std::vector<float> values(static_cast<size_t>(live + kButtons), 0.0f);
-    auto make = [&](int i) {
+    std::vector<float> values;
+    std::vector<Engine::Tween> buttons;
+
+    RestartScene(int live, bool keepFinished) : values(static_cast<size_t>(live + kButtons), 0.0f) {
+        for (int i = 0; i < live; ++i) Make(kButtons + i);
+        for (int i = 0; i < kButtons; ++i) buttons.push_back(Make(i).SetAutoKill(!keepFinished));
+        runtime.GetModule<Engine::TweenModule>().Update(kFrameSeconds, kFrameSeconds);
+    }
+    Engine::Tween Make(int i) {
         float* v = &values[static_cast<size_t>(i)];
         return Engine::Tween::To(owner, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, kDurationSeconds);
-    };
-    for (int i = 0; i < live; ++i) make(kButtons + i);
-    std::vector<Engine::Tween> buttons;
-    for (int i = 0; i < kButtons; ++i) buttons.push_back(make(i));
-    tweens.Update(kFrameSeconds, kFrameSeconds);
+    }
+};
+
+// A button press: kill the running press tween where it stands and start a new one.
+void BM_TweenRestartKillAndMake(benchmark::State& state) {
+    RestartScene scene(static_cast<int>(state.range(0)), false);
     int next = 0;
     for (auto _ : state) {
-        Engine::Tween& b = buttons[static_cast<size_t>(next)];
+        Engine::Tween& b = scene.buttons[static_cast<size_t>(next)];
         QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(b, false);
-        b = make(next);
+        b = scene.Make(next);
         next = (next + 1) % kButtons;
     }
-    benchmark::DoNotOptimize(values.data());
+    benchmark::DoNotOptimize(scene.values.data());
 }
 
 // The same press with one kept tween restarted in place.
 void BM_TweenRestartInPlace(benchmark::State& state) {
-    Engine::Runtime runtime;
-    Engine::SceneObject* owner = runtime.CreateObject("owner");
-    Engine::TweenModule& tweens = runtime.GetModule<Engine::TweenModule>();
-    const int live = static_cast<int>(state.range(0));
-    std::vector<float> values(static_cast<size_t>(live + kButtons), 0.0f);
-    auto make = [&](int i) {
-        float* v = &values[static_cast<size_t>(i)];
-        return Engine::Tween::To(owner, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, kDurationSeconds);
-    };
-    for (int i = 0; i < live; ++i) make(kButtons + i);
-    std::vector<Engine::Tween> buttons;
-    for (int i = 0; i < kButtons; ++i) buttons.push_back(make(i).SetAutoKill(false));
-    tweens.Update(kFrameSeconds, kFrameSeconds);
+    RestartScene scene(static_cast<int>(state.range(0)), true);
     int next = 0;
     for (auto _ : state) {
-        buttons[static_cast<size_t>(next)].Restart();
+        scene.buttons[static_cast<size_t>(next)].Restart();
         next = (next + 1) % kButtons;
     }
-    benchmark::DoNotOptimize(values.data());
+    benchmark::DoNotOptimize(scene.values.data());
 }
 
 void BM_TweenyRestart(benchmark::State& state) {
