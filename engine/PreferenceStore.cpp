@@ -543,7 +543,7 @@ void PreferenceStore::Detach() {
     _path.clear();
 }
 
-const PreferenceStore::Value* PreferenceStore::Find(const std::string& key, PrefType type) const {
+const PreferenceStore::Value* PreferenceStore::Find(std::string_view key, PrefType type) const {
     const auto it = _values.find(key);
     if (it == _values.end() || it->second.type != type) return nullptr;
     const Value& value = it->second;
@@ -559,17 +559,17 @@ const PreferenceStore::Value* PreferenceStore::Find(const std::string& key, Pref
     return &value;
 }
 
-int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     const Value* value = Find(key, PrefType::Int);
     return value ? static_cast<int>(value->intValue) : defaultValue;
 }
 
-float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
     const Value* value = Find(key, PrefType::Float);
     return value ? static_cast<float>(value->floatValue) : defaultValue;
 }
 
-std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
+std::string PreferenceStore::GetString(std::string_view key, const std::string& defaultValue) const {
     const Value* value = Find(key, PrefType::String);
     return value ? value->stringValue : defaultValue;
 }
@@ -602,7 +602,7 @@ bool PreferenceStore::Set(const std::string& key, Value value) {
     return WritePending();
 }
 
-bool PreferenceStore::HasKey(const std::string& key) const { return _values.count(key) != 0; }
+bool PreferenceStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
 
 bool PreferenceStore::DeleteKey(const std::string& key) {
     if (_values.erase(key) == 0 || !_db) return !_unsaved;

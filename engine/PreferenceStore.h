@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -56,12 +57,14 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
+    // Reads take a string view so that a key written as a literal in per-frame code builds no
+    // temporary string (the value map looks keys up without converting them).
     /// The int at key; defaultValue when absent, stored with another type, or out of int range.
-    int GetInt(const std::string& key, int defaultValue = 0) const;
+    int GetInt(std::string_view key, int defaultValue = 0) const;
     /// The float at key; defaultValue when absent, stored with another type, or out of float range.
-    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     /// The string at key (bytes as written); defaultValue when absent or stored with another type.
-    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    std::string GetString(std::string_view key, const std::string& defaultValue = "") const;
 
     /// Stores value at key (replacing any type) and writes it, with any pending write, to the
     /// file before returning. Reads see the value at once either way. Returns false when it did
@@ -74,7 +77,7 @@ public:
     bool SetString(const std::string& key, const std::string& value);
 
     /// True when key holds a value of any type.
-    bool HasKey(const std::string& key) const;
+    bool HasKey(std::string_view key) const;
     /// Removes key (no-op when absent), in memory and in the file; returns as SetInt.
     bool DeleteKey(const std::string& key);
     /// Removes every key, in memory and in the file; returns as SetInt.
@@ -140,7 +143,7 @@ private:
     LockResult Lock(const std::string& path);
     void Unlock();
     /// The value at key when it has this type; warns once when it is unreadable.
-    const Value* Find(const std::string& key, PrefType type) const;
+    const Value* Find(std::string_view key, PrefType type) const;
     bool Set(const std::string& key, Value value);
     /// Writes every pending change in one transaction; false (logged once per kind) on failure.
     bool WritePending();
