@@ -15,10 +15,12 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+# ROPETEAM_JOBS caps the build and test parallelism (several trees building on one machine).
+jobs="${ROPETEAM_JOBS:-$(nproc)}"
+cmake --build "$dir" -j "$jobs"
 # Pixel tests need a display; without one, give them a virtual X server.
 run=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
-"${run[@]}" ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
+"${run[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300

@@ -599,7 +599,18 @@ bool PreferenceStore::Set(const std::string& key, Value value) {
     _values.insert_or_assign(key, std::move(value));
     if (!_db) return !_unsaved;
     _pending.insert(key);
-    return WritePending();
+    return InTransaction() || WritePending();
+}
+
+PreferenceStore::Transaction::Transaction(PreferenceStore& store) : _store(&store) { ++_store->_transactionDepth; }
+
+PreferenceStore::Transaction::~Transaction() { Commit(); }
+
+bool PreferenceStore::Transaction::Commit() {
+    if (!_open) return !_store->HasPendingWrites() && !_store->_unsaved;
+    _open = false;
+    if (--_store->_transactionDepth > 0) return true;
+    return _store->WritePending();
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
@@ -607,7 +618,7 @@ bool PreferenceStore::HasKey(std::string_view key) const { return _values.find(k
 bool PreferenceStore::DeleteKey(const std::string& key) {
     if (_values.erase(key) == 0 || !_db) return !_unsaved;
     _pending.insert(key);
-    return WritePending();
+    return InTransaction() || WritePending();
 }
 
 bool PreferenceStore::DeleteAll() {
@@ -615,7 +626,7 @@ bool PreferenceStore::DeleteAll() {
     if (!_db) return !_unsaved;
     _pending.clear();
     _deleteAllPending = true;
-    return WritePending();
+    return InTransaction() || WritePending();
 }
 
 int PreferenceStore::Run(sqlite3_stmt* statement) {

@@ -52,6 +52,26 @@ public:
     /// $XDG_DATA_HOME/ropeteam/prefs.sqlite, else $HOME/.local/share/ropeteam/prefs.sqlite.
     static std::string DefaultPath();
 
+    /// Groups writes into one commit: every Set, DeleteKey and DeleteAll made while a transaction
+    /// is open is kept pending and written in one SQLite transaction when the outermost one ends,
+    /// so a kill leaves either all of them in the file or none (a purchase: price, counter, place).
+    /// Reads see the new values at once. Nest freely; only the outermost end writes. Transient:
+    /// keep it on the stack, never beyond the store.
+    class Transaction {
+    public:
+        explicit Transaction(PreferenceStore& store);
+        /// Commit()s when not yet done.
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        /// Ends this transaction (the outermost one writes); returns as SetInt. Safe to call twice.
+        bool Commit();
+
+    private:
+        PreferenceStore* _store;
+        bool _open = true;
+    };
+
     /// Close()s the file.
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -90,6 +110,8 @@ public:
     /// Flush, then closes the file and releases it for another copy of the game (quit, window
     /// closed). Later writes are kept in memory only and return false. Safe to call twice.
     void Close();
+    /// True while a Transaction is open.
+    bool InTransaction() const { return _transactionDepth > 0; }
     /// True when some write failed and waits to be written again.
     bool HasPendingWrites() const { return _deleteAllPending || !_pending.empty(); }
 
@@ -152,6 +174,7 @@ private:
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
     ValueMap _values;
+    int _transactionDepth = 0;
     // Keys whose row in the file is behind memory (absent from _values: delete the row).
     std::set<std::string, std::less<>> _pending;
     bool _deleteAllPending = false;

@@ -870,3 +870,56 @@ TEST_F(PreferenceStoreTest, KilledWriterLosesNoCompletedWriteAndTheFileReopens) 
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST_F(PreferenceStoreTest, TransactionWritesAllOfItsChangesTogetherOrNone) {
+    auto store = Open();
+    store->SetInt("balance", 500);
+    std::string error;
+    {
+        PreferenceStore::Transaction outer(*store);
+        store->SetInt("balance", 100);
+        {
+            PreferenceStore::Transaction inner(*store);
+            store->SetInt("merge_level", 3);
+            EXPECT_TRUE(inner.Commit());  // nested: nothing reaches the file yet
+        }
+        store->SetString("place_2", "climber");
+        EXPECT_EQ(store->GetInt("balance"), 100);  // reads see the change at once
+        auto onDisk = PreferenceStore::ReadSnapshot(Path(), error);
+        ASSERT_NE(onDisk, nullptr) << error;
+        EXPECT_EQ(onDisk->GetInt("balance"), 500);
+        EXPECT_FALSE(onDisk->HasKey("merge_level"));
+        EXPECT_TRUE(outer.Commit());
+        EXPECT_TRUE(outer.Commit());
+    }
+    auto onDisk = PreferenceStore::ReadSnapshot(Path(), error);
+    ASSERT_NE(onDisk, nullptr) << error;
+    EXPECT_EQ(onDisk->GetInt("balance"), 100);
+    EXPECT_EQ(onDisk->GetInt("merge_level"), 3);
+    EXPECT_EQ(onDisk->GetString("place_2"), "climber");
+
+    // Killed inside a transaction: none of its changes are in the file.
+    store.reset();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto killed = PreferenceStore::OpenFile(Path());
+        PreferenceStore::Transaction purchase(*killed);
+        killed->SetInt("balance", 0);
+        killed->SetInt("merge_level", 4);
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    store = Open();
+    EXPECT_EQ(store->GetInt("balance"), 100);
+    EXPECT_EQ(store->GetInt("merge_level"), 3);
+}
+
+}  // namespace
+}  // namespace Engine
