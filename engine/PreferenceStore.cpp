@@ -781,7 +781,15 @@ void PreferenceStore::LimitJournal() {
 
 bool PreferenceStore::Flush() {
     if (!_db) return !_unsaved && !HasPendingWrites();
+    // A write that failed for want of room (a full disk, a file-size limit) may fit once the log
+    // it was appended to is cut.
+    if (HasPendingWrites() && !_reportedFailures.empty()) CutJournal();
     const bool written = WritePending();
+    CutJournal();
+    return written;
+}
+
+void PreferenceStore::CutJournal() {
     // A quiet moment: fold the whole journal and cut it to nothing. With no wait for a lock, a
     // reader (the dump, the other copy of the game reading a copy) makes this fold what it can
     // and leave the log as it is, as a passive checkpoint would.
@@ -790,12 +798,11 @@ bool PreferenceStore::Flush() {
     if (sqlite3_wal_checkpoint_v2(_db.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) {
         _journalFrames.store(0, std::memory_order_relaxed);
     }
-    return written;
 }
 
 void PreferenceStore::Close() {
     if (_db) {
-        if (!WritePending()) {
+        if (!Flush()) {
             Log::Error(fmt::format("preferences: closing {} with {} unsaved change(s)", _path,
                                    _pending.size() + (_deleteAllPending ? 1 : 0)));
         }

@@ -178,6 +178,8 @@ private:
     /// After a commit: truncates the journal on this thread when it has outgrown its hard limit.
     /// Call with _fileMutex held.
     void LimitJournal();
+    /// Folds the whole journal into the file and truncates it, when no one else holds it.
+    void CutJournal();
 
     ValueMap _values;
     int _transactionDepth = 0;

@@ -962,3 +962,33 @@ TEST_F(PreferenceStoreTest, JournalStaysSmallWhileEveryWriteCommitsAndAFlushEmpt
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST_F(PreferenceStoreTest, WritesPastAFileSizeLimitStayPendingWithOneLineAndAFlushSavesThemOnceTheLogIsCut) {
+    // The game ignores SIGXFSZ, so a write past `ulimit -f` fails with EFBIG instead of killing it.
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("Money", 0));
+    int failed = 0;
+    {
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.Active());
+        for (int i = 1; i <= 200; ++i) failed += store->SetInt("Money", i) ? 0 : 1;
+        EXPECT_GT(failed, 0) << "the log should have met the limit";
+        EXPECT_TRUE(store->HasPendingWrites());
+        ASSERT_EQ(_log.Count(LogLevel::Error), 1u) << "one line, not one per write";
+        EXPECT_TRUE(_log.ContainsFragment(Path())) << _log.Lines()[0].text;
+        EXPECT_EQ(store->GetInt("Money"), 200);
+        // Still under the limit: a flush cuts the log the writes were appended to, then they fit.
+        EXPECT_TRUE(store->Flush());
+        EXPECT_FALSE(store->HasPendingWrites());
+    }
+    EXPECT_EQ(_log.Count(LogLevel::Info), 1u);
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetInt("Money"), 200);
+}
+
+}  // namespace
+}  // namespace Engine
