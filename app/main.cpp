@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -211,6 +213,9 @@ int CloseStore(Engine::Runtime& runtime, int exitCode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A save that outgrows a file-size limit must fail its write (kept pending and retried, with
+    // the store's message), not end the game: SIGXFSZ would kill the process by default.
+    std::signal(SIGXFSZ, SIG_IGN);
     const CommandLine cl = CommandLine::Parse(argc, argv);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "ropeteam: %s\n%s", cl.error.c_str(), CommandLine::Usage());

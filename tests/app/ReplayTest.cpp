@@ -11,57 +11,21 @@
 #include "engine/replay/Replay.h"
 #include "engine/replay/ReplayReader.h"
 
-// The game binary itself, each run a process of its own: object ids, and so the order of
-// physics contacts, carry over between runtimes made one after another in one process, so a
-// recording and its playback are compared the way players make them, in separate runs.
+#include "GameProcess.h"
+
+// Recording and playback are compared the way players make them, in separate runs: object ids,
+// and so the order of physics contacts, carry over between runtimes made one after another in
+// one process.
 namespace {
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int code = -1;
-    std::string out, err;
-};
-
-class ReplayCommandTest : public ::testing::Test {
+class ReplayCommandTest : public GameProcessTest {
 protected:
-    ReplayCommandTest() {
-        dir = fs::path(::testing::TempDir()) /
-              ("ropeteam_replay_cmd_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::copy(ROPETEAM_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive);
-    }
-    ~ReplayCommandTest() override { fs::remove_all(dir); }
-
-    // Runs the game with a data folder of this test's own, so the default save is one we can watch.
-    GameRun Game(const std::string& args) {
-        const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-        const std::string command = "XDG_DATA_HOME='" + (dir / "data").string() + "' ROPETEAM_ASSET_DIR='" +
-                                    (dir / "assets").string() + "' '" + ROPETEAM_BINARY + "' " + args + " >'" + out +
-                                    "' 2>'" + err + "'";
-        GameRun r;
-        const int status = std::system(command.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Read(out);
-        r.err = Read(err);
-        return r;
-    }
-    static std::string Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string Path(const char* name) const { return (dir / name).string(); }
-
     // Records a headless autoplay of two attempts from a fresh save file.
     GameRun Record() {
         return Game("--headless --autoplay --attempts 2 --seed 7 --prefs '" + Path("save.sqlite") + "' --record '" +
                     Path("r.txt") + "'");
     }
-
-    fs::path dir;
 };
 }  // namespace
 
