@@ -244,6 +244,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Checked before the store opens the save, so a refused run leaves it as it was.
+    if (cl.recordPath) {
+        const std::string conflict = CommandLine::RecordPathConflict(*cl.recordPath, prefsPath);
+        if (!conflict.empty()) {
+            std::fprintf(stderr, "ropeteam: %s\n", conflict.c_str());
+            return 1;
+        }
+    }
     Engine::Runtime::Options options;
     // A screenshot steps like a headless run (fixed steps, simulated audio) and draws once.
     options.headless = cl.headless || cl.screenshotPath.has_value();

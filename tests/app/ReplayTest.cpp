@@ -101,3 +101,23 @@ TEST_F(ReplayCommandTest, DamagedOrForeignReplaysAreAMessageAndExitCodeOne) {
     EXPECT_EQ(cut.code, 0) << cut.err;
     EXPECT_NE(cut.err.find("cut short"), std::string::npos) << cut.err;
 }
+
+TEST_F(ReplayCommandTest, RecordingOntoTheSaveIsRefusedAndTheSaveKept) {
+    ASSERT_EQ(Game("--headless --autoplay --attempts 1 --prefs save.sqlite").code, 0);
+    const std::string save = Read(Path("save.sqlite"));
+    ASSERT_FALSE(save.empty());
+    for (const char* record : {"save.sqlite", "./save.sqlite", "data/../save.sqlite", "save.sqlite-wal"}) {
+        const GameRun r = Game(std::string("--headless --frames 5 --prefs save.sqlite --record ") + record);
+        EXPECT_EQ(r.code, 1) << record;
+        EXPECT_NE(r.err.find("would write over"), std::string::npos) << record << ": " << r.err;
+        EXPECT_EQ(Read(Path("save.sqlite")), save) << record;
+    }
+    // The default save too.
+    ASSERT_EQ(Game("--headless --frames 5").code, 0);
+    const GameRun r = Game("--headless --frames 5 --record data/ropeteam/prefs.sqlite");
+    EXPECT_EQ(r.code, 1) << r.err;
+    // The next start still finds the progress.
+    const GameRun dump = Game("--prefs-dump --prefs save.sqlite");
+    EXPECT_EQ(dump.code, 0) << dump.err;
+    EXPECT_NE(dump.out.find("Money"), std::string::npos) << dump.out;
+}
