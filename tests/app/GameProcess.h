@@ -12,7 +12,7 @@
 // The game binary itself, each run a process of its own, in a folder of the test's own with a
 // copy of the assets and a data folder whose default save the test can watch.
 struct GameRun {
-    int code = -1;  ///< exit code; 128 + N when signal N ended it
+    int code = -1;  ///< exit code; 128 + N when signal N ended it, 124 when it ran past two minutes
     std::string out, err;
 };
 
@@ -34,7 +34,7 @@ protected:
         const std::string out = Path("out.txt"), err = Path("err.txt");
         const std::string command = "cd '" + dir.string() + "' && " + before + " XDG_DATA_HOME='" +
                                     (dir / "data").string() + "' ROPETEAM_ASSET_DIR='" + (dir / "assets").string() +
-                                    "' exec '" + ROPETEAM_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
+                                    "' exec timeout 120 '" + ROPETEAM_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
         GameRun r;
         const int status = std::system(command.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,4 +122,43 @@ TEST_F(ReplayCommandTest, RecordingOntoTheSaveIsRefusedAndTheSaveKept) {
     const GameRun dump = Game("--prefs-dump --prefs save.sqlite");
     EXPECT_EQ(dump.code, 0) << dump.err;
     EXPECT_NE(dump.out.find("Money"), std::string::npos) << dump.out;
+}
+
+// What a bug report may bring: each is a one-line message naming the file and exit code 1, at
+// once, where it used to read without end, block or play for days.
+TEST_F(ReplayCommandTest, HostileReplaysEndAtOnceWithExitCodeOne) {
+    ASSERT_EQ(Record().code, 0);
+    const std::string text = Read(Path("r.txt"));
+    const size_t begin = text.find("begin\n") + 6;
+    const std::string header = text.substr(0, begin);
+    const size_t headerLines = static_cast<size_t>(std::count(header.begin(), header.end(), '\n'));
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string content;  // written to path when not empty
+        std::string message;
+    };
+    const std::string line = " is damaged at line " + std::to_string(headerLines + 2) + ": ";
+    const Case cases[] = {
+        {"an endless device", "/dev/zero", "", " is not a regular file"},
+        {"a FIFO", Path("fifo"), "", " is not a regular file"},
+        {"10^9 steps", Path("steps.txt"), header + "d 0.0166666675\ns 1000000000\n", line + "steps run past"},
+        {"a huge frame time", Path("dt.txt"), header + "d 0.1\nd 1e30\n", line + "frame time"},
+        {"a NaN frame time", Path("nan.txt"), header + "d 0.1\nd nan\n", line + "bad frame time"},
+        {"a NaN tap position", Path("tap.txt"), header + "d 0.1\nf p nan 5\n", line + "bad pointer"},
+        {"a huge tap position", Path("far.txt"), header + "d 0.1\nf p 1e30 5\n", line + "bad pointer"},
+    };
+    for (const Case& c : cases) {
+        if (!c.content.empty()) std::ofstream(c.path, std::ios::binary) << c.content;
+        const GameRun r = Game("--replay '" + c.path + "'");
+        EXPECT_EQ(r.code, 1) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("ropeteam: the replay " + c.path + c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.what;
+    }
+    // Nor does a recording wait on a FIFO.
+    const GameRun record = Game("--headless --frames 5 --prefs save.sqlite --record '" + Path("fifo") + "'");
+    EXPECT_EQ(record.code, 1) << record.err;
+    EXPECT_NE(record.err.find("not a regular file"), std::string::npos) << record.err;
 }
