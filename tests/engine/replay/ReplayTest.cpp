@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CommaLocale.h"
 #include "RuntimeFixture.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
@@ -351,4 +352,25 @@ TEST_F(ReplayTest, ARecordingStopsAtABoundAndPlaysUpToIt) {
     EXPECT_EQ(replay->frames.front().dt, 0.0f);
     EXPECT_EQ(Play(*replay), ReplayPlayer::Status::Ended) << player->Message();
     EXPECT_EQ(player->Seconds(), 1);
+}
+
+// A replay is the same file whatever locale the recording process had: its numbers are written
+// and read with a ".", so one recorded under a decimal-comma locale plays anywhere.
+TEST_F(ReplayTest, AReplayRecordedUnderADecimalCommaLocalePlaysAnywhere) {
+    {
+        CommaLocale locale;
+        if (!locale.Failure().empty()) {
+            std::fprintf(stderr, "\n*** NOT TESTED: %s ***\n\n", locale.Failure().c_str());
+            GTEST_SKIP() << locale.Failure();
+        }
+        Record();
+    }
+    const std::string text = ReadText();
+    EXPECT_NE(text.find("\nd 0.0166666675\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("p f \"volume\" 0.10000000149011612\n"), std::string::npos) << text.substr(0, 400);
+    std::string error;
+    const auto replay = ReplayReader::ReadFile(path, "1.2.3", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(Play(*replay), ReplayPlayer::Status::Ended) << player->Message();
+    EXPECT_EQ(StateHash(R()), recordedHash);
 }
