@@ -22,7 +22,7 @@
 #include "engine/replay/ReplayReader.h"
 #include "engine/replay/ReplayWriter.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 #ifndef ROPETEAM_VERSION
 #define ROPETEAM_VERSION "0.0.0"
