@@ -317,7 +317,9 @@ void BuildGameScene(Engine::Scene& scene) {
 
     auto* tutorial = runtime.CreateObject("Tutorial")->AddComponent<Game::TutorialController>();
     tutorial->SetPointer(&Engine::RectTransform::On(*layout.tutorialPointer));
-    tutorial->SetOffset({0.0f, 150.0f, 0.0f});
+    // No offset in screen pixels (it would differ with the screen's scale): the pointer's own
+    // pivot, below its picture, sets the hand just above the button's centre.
+    tutorial->SetOffset({0.0f, 0.0f, 0.0f});
     tutorial->SetBuyClimberButton(layout.buyClimber.root->GetComponent<Game::BuyClimberButton>());
     tutorial->SetMergeButton(layout.merge.root->GetComponent<Game::MergeButton>());
     tutorial->SetUpgradeButtonsContainer(layout.buttonsContainer);
