@@ -6,6 +6,7 @@
 #include "app/content/ContentColors.h"
 #include "app/content/ContentMaterials.h"
 #include "app/content/ContentSounds.h"
+#include "app/content/GameSoundEvents.h"
 #include "app/content/InterfaceLayout.h"
 #include "app/content/LevelContent.h"
 #include "app/content/MeshKit.h"
@@ -273,6 +274,8 @@ void BuildGameScene(Engine::Scene& scene) {
     sfx->SetButtonClick(ContentSounds::SoftClick());
     sfx->SetMergeButtonClick(ContentSounds::MergeChime());
     sfx->SetFallClip(ContentSounds::LowThud());
+    // The music and the sounds of taps, holds, tiredness, purchases, the win and the loss.
+    runtime.CreateObject("GameSounds")->AddComponent<GameSoundEvents>();
 
     Engine::SceneObject* levelObject = runtime.CreateObject("Level");
     auto* levelManager = levelObject->AddComponent<Game::LevelManager>();

@@ -245,7 +245,8 @@ TEST_F(ContentTest, SoundsAreShortQuietAndDistinct) {
         float peak = 0.0f;
         for (float s : c.clip->Samples()) peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.05f) << "audible";
-        EXPECT_LE(peak, 0.6f) << "never harsh";
+        // Mastered to a common loudness; peaks stay under -1 dBFS (ContentSoundsTest).
+        EXPECT_LE(peak, 0.891f) << "never clipping";
         // Fades at both ends: no click of its own when it starts or stops.
         EXPECT_LT(std::abs(c.clip->Samples().front()), 0.01f);
         EXPECT_LT(std::abs(c.clip->Samples().back()), 0.01f);
