@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,6 +112,9 @@ void BM_GameFrameHeadless(benchmark::State& state) {
     std::size_t allocations = 0, countedFrames = 0;
     std::size_t steadyAllocations = 0, steadyFrames = 0, chunkFrames = 0, chunkAllocations = 0;
     double chunkWorst = 0.0;
+    const char* traceEnv = std::getenv("ROPETEAM_TRACE_FRAME");
+    const long traceFrame = traceEnv ? std::atol(traceEnv) : -1;
+    long frameIndex = 0;
     for (auto _ : state) {
         if (!climb.Playing()) {
             state.PauseTiming();
@@ -121,12 +125,16 @@ void BM_GameFrameHeadless(benchmark::State& state) {
             state.ResumeTiming();
         }
         const float chunksBefore = climb.ChunksPlaced();
+        // ROPETEAM_TRACE_FRAME=n prints where the n-th timed frame allocates.
+        const bool trace = traceFrame >= 0 && frameIndex++ == traceFrame;
+        if (trace) AllocationCounter::StartTrace();
         const std::size_t before = AllocationCounter::ThreadCount();
         const auto start = std::chrono::steady_clock::now();
         climb.Step();
         const auto end = std::chrono::steady_clock::now();
         const std::size_t made = AllocationCounter::ThreadCount() - before;
         const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+        if (trace) AllocationCounter::StopTrace(true);
         if (climb.Playing()) {
             allocations += made;
             ++countedFrames;

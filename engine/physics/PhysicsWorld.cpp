@@ -6,8 +6,6 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
-#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/Log.h"
@@ -25,7 +23,6 @@ using namespace PhysicsMath;
 // What a Bullet collision object stands for (its user index).
 constexpr int kObjCollider = 1;  // a standalone collider (static or trigger)
 constexpr int kObjBody = 2;      // a rigid body's compound of solid colliders
-constexpr int kObjRope = 3;
 // Second user index of a static collider that moved during the current sync.
 constexpr int kWakeMark = 0x57414b45;
 
@@ -125,12 +122,12 @@ bool ChildShapesMeet(const btCollisionShape* s0, const btCollisionShape* s1) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : _config(std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>()),
+    : _config(std::make_unique<btDefaultCollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_config.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      _world(std::make_unique<btSoftRigidDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                         _config.get())) {
+      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                        _config.get())) {
     // Static colliders are re-boxed when they move, so the world need not re-box them all.
     _world->setForceUpdateAllAabbs(false);
     _pairFilter = std::make_unique<PairFilter>();
@@ -146,7 +143,7 @@ PhysicsWorld::~PhysicsWorld() {
     // world never frees with dangling objects inside.
     for (Joint* j : _joints)
         if (j->_constraint) _world->removeConstraint(j->_constraint.get()), j->_constraint.reset();
-    for (RopeSolver* r : _ropes) r->Release(*this), r->_registered = false;
+    for (RopeSolver* r : _ropes) r->Release(), r->_registered = false;
     for (Collider* c : _colliders) {
         c->GetTransform().SetWatcher(nullptr);
         if (c->_standalone && c->_standalone->getBroadphaseHandle()) _world->removeCollisionObject(c->_standalone.get());
@@ -167,7 +164,6 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     }
     _gravity = gravity;
     _world->setGravity(ToBt(gravity));
-    _world->getWorldInfo().m_gravity = ToBt(gravity);
 }
 
 // Colliders ----------------------------------------------------------------------------------
@@ -596,7 +592,7 @@ void PhysicsWorld::AddRope(RopeSolver& r) {
 }
 
 void PhysicsWorld::RemoveRope(RopeSolver& r) {
-    r.Release(*this);
+    r.Release();
     std::erase(_ropes, &r);
 }
 
@@ -608,7 +604,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
     FlushPendingExits();
     SyncTransforms();
     BuildJoints();
-    for (size_t i = 0; i < _ropes.size(); ++i) _ropes[i]->PreStep(*this, dt);
+    // Ropes are decoration that nothing meets: they step on their own, beside the world.
+    for (size_t i = 0; i < _ropes.size(); ++i) _ropes[i]->Simulate(_gravity, dt);
     // One step of exactly dt: the runtime already keeps the fixed-step clock.
     _world->stepSimulation(dt, 0);
     WriteBackBodies();

@@ -15,8 +15,8 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btConstraintSolver;
-class btSoftBodyRigidBodyCollisionConfiguration;
-class btSoftRigidDynamicsWorld;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
 struct btOverlapFilterCallback;
 
 namespace Engine {
@@ -157,11 +157,11 @@ private:
     static std::uint64_t KeyPart(const Collider& c);
     static PairKey KeyOf(const Collider& a, const Collider& b);
 
-    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> _config;
+    std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btConstraintSolver> _solver;
-    std::unique_ptr<btSoftRigidDynamicsWorld> _world;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
     std::unique_ptr<btOverlapFilterCallback> _pairFilter;
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
 
