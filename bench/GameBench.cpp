@@ -91,9 +91,10 @@ struct Climb {
     bool Again() { return player.Restart() && StartSixClimbers(runtime, player); }
     // Ordinary chunks placed so far in this level (read as the newest chunk's end height).
     float ChunksPlaced() {
-        Game::MountainController* mountain = runtime.FindComponent<Game::MountainController>();
+        if (!mountain) mountain = runtime.FindComponent<Game::MountainController>();
         return mountain ? mountain->LastChunkEndPos() : 0.0f;
     }
+    Engine::Ref<Game::MountainController> mountain;  // found once per level
 };
 
 // Per-frame wall time as a median over the run, and the heap allocations of frames in which

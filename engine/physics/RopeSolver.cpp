@@ -17,7 +17,10 @@ constexpr int kMaxSegments = 256;
 
 // Passes per step: a pass carries a correction about one link along the chain, so a long rope
 // needs passes in proportion to its links to hold its length.
-int PassesFor(int segments) { return std::max(8, 3 * segments); }
+int PassesFor(int segments) { return std::max(6, segments + segments / 2); }
+// Each link is moved a half past its rest length (over-relaxed): the chain settles in about
+// half the passes that plain projection needs, without ringing at these pass counts.
+constexpr float kOver = 1.5f;
 }  // namespace
 
 RopeSolver::RopeSolver() = default;
@@ -109,28 +112,43 @@ void RopeSolver::Release() {
 
 void RopeSolver::SolveLinks(const glm::vec3& startHold, const glm::vec3& endHold, bool holdStart, bool holdEnd) {
     const int last = static_cast<int>(_points.size()) - 1;
-    const float k = std::max(_stiffness, 1e-3f);
-    // One link back to its rest length: both points share the correction, a held end takes none.
-    auto link = [&](int i) {
-        glm::vec3& a = _points[static_cast<size_t>(i)];
-        glm::vec3& b = _points[static_cast<size_t>(i) + 1];
+    const float k = std::max(_stiffness, 1e-3f) * kOver;
+    // Share of a link's correction that each of its points takes: half each, all of it for the
+    // free point beside a held end, none for a link between two held ends.
+    auto shares = [&](int i, float& wa, float& wb) {
         const bool fixedA = i == 0 && holdStart;
         const bool fixedB = i + 1 == last && holdEnd;
-        if (fixedA && fixedB) return;
-        const glm::vec3 d = b - a;
-        const float len = glm::length(d);
-        if (!(len > 1e-9f)) return;
-        const glm::vec3 fix = d * (k * (len - _restLink) / len);
-        if (fixedA) b -= fix;
-        else if (fixedB) a += fix;
-        else a += fix * 0.5f, b -= fix * 0.5f;
+        wa = fixedA ? 0.0f : (fixedB ? 1.0f : 0.5f);
+        wb = fixedB ? 0.0f : (fixedA ? 1.0f : 0.5f);
     };
-    // Sweeps alternate direction, so a correction runs the chain both ways.
+    float firstA, firstB, lastA, lastB;
+    shares(0, firstA, firstB);
+    shares(last - 1, lastA, lastB);
+    glm::vec3* points = _points.data();
+    const float rest = _restLink;
+    auto link = [&](int i, float wa, float wb) {
+        glm::vec3& a = points[i];
+        glm::vec3& b = points[i + 1];
+        const glm::vec3 d = b - a;
+        const float len2 = glm::dot(d, d);
+        if (!(len2 > 1e-18f)) return;
+        const float len = std::sqrt(len2);
+        const glm::vec3 fix = d * (k * (len - rest) / len);
+        a += fix * wa;
+        b -= fix * wb;
+    };
+    // Sweeps alternate direction, so a correction runs the chain both ways. The two end links
+    // take their own shares; the links between take half each.
     for (int pass = 0; pass < _passes; ++pass) {
-        if (pass % 2 == 0)
-            for (int i = 0; i < last; ++i) link(i);
-        else
-            for (int i = last - 1; i >= 0; --i) link(i);
+        if (pass % 2 == 0) {
+            link(0, firstA, firstB);
+            for (int i = 1; i < last - 1; ++i) link(i, 0.5f, 0.5f);
+            if (last > 1) link(last - 1, lastA, lastB);
+        } else {
+            if (last > 1) link(last - 1, lastA, lastB);
+            for (int i = last - 2; i >= 1; --i) link(i, 0.5f, 0.5f);
+            link(0, firstA, firstB);
+        }
     }
     if (holdStart) _points.front() = startHold;
     if (holdEnd) _points.back() = endHold;

@@ -19,8 +19,8 @@ class Transform;
 ///
 /// The chain is the engine's own: points move under gravity and pushes (position-based, one
 /// velocity step per physics step), then length passes pull each link back to its rest length,
-/// sweeping the chain in alternate directions, three passes per link so long ropes hold their
-/// length as short ones do. Its points live in buffers made at the build, so a step allocates
+/// sweeping the chain in alternate directions, over-relaxed, one and a half passes per link so
+/// long ropes hold their length as short ones do. Its points live in buffers made at the build, so a step allocates
 /// nothing.
 class RopeSolver : public Component {
 public:
