@@ -443,29 +443,48 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
 
 void PhysicsWorld::TransformMoved(Transform& t) { _moved.push_back(&t); }
 
-void PhysicsWorld::Watch(Transform& t) { t.SetWatcher(this); }
+void PhysicsWorld::Watch(Transform& t) {
+    t.SetWatcher(this);
+    RefreshWatched(t.Object());
+}
 
 void PhysicsWorld::Unwatch(SceneObject& o) {
-    for (size_t i = 0; i < o.ComponentCount(); ++i) {
-        Component& c = o.ComponentAt(i);
-        if (auto* col = dynamic_cast<Collider*>(&c); col && col->_registered) return;
-        if (auto* body = dynamic_cast<RigidBody*>(&c); body && body->_registered) return;
-    }
+    if (RefreshWatched(o)) return;
     o.GetTransform().SetWatcher(nullptr);
     std::erase(_moved, &o.GetTransform());
+}
+
+bool PhysicsWorld::RefreshWatched(SceneObject& o) {
+    // The physics parts of an object in component order, looked up once here (at registration)
+    // so that a sync never has to cast its way through every component of every moved object.
+    std::vector<WatchedPart> parts;
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component& c = o.ComponentAt(i);
+        if (auto* col = dynamic_cast<Collider*>(&c)) {
+            if (col->_registered) parts.push_back({col, nullptr});
+        } else if (auto* body = dynamic_cast<RigidBody*>(&c)) {
+            if (body->_registered) parts.push_back({nullptr, body});
+        }
+    }
+    if (parts.empty()) {
+        _watched.erase(&o.GetTransform());
+        return false;
+    }
+    _watched[&o.GetTransform()] = std::move(parts);
+    return true;
 }
 
 void PhysicsWorld::SyncTransforms() {
     // A transform may be listed more than once; the version check makes the repeat free.
     _syncing.swap(_moved);
     for (Transform* t : _syncing) {
-        SceneObject& o = t->Object();
-        for (size_t i = 0; i < o.ComponentCount(); ++i) {
-            Component& c = o.ComponentAt(i);
-            if (auto* col = dynamic_cast<Collider*>(&c)) {
-                if (col->_registered) SyncCollider(*col);
-            } else if (auto* body = dynamic_cast<RigidBody*>(&c)) {
-                if (body->_registered) SyncBody(*body);
+        const auto found = _watched.find(t);
+        if (found == _watched.end()) continue;
+        for (const WatchedPart& part : found->second) {
+            if (part.collider) {
+                if (part.collider->_registered) SyncCollider(*part.collider);
+            } else if (part.body->_registered) {
+                SyncBody(*part.body);
             }
         }
     }
