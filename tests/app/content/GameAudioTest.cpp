@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "RuntimeFixture.h"
+#include "GameSceneFixture.h"
 #include "app/Scenes.h"
 #include "app/content/ContentSounds.h"
 #include "app/content/GameAudio.h"
@@ -72,18 +72,12 @@ size_t Playing(const std::shared_ptr<Engine::SoundClip>& clip) {
 }  // namespace
 
 // The game scene with its sounds, headless: the simulated device plays every stream by the clock.
-class GameAudioTest : public RuntimeFixture {
+class GameAudioTest : public GameSceneFixture {
 protected:
     void SetUp() override {
-        R().GetResources().AddText(
-            "UpgradesSettings",
-            R"({"baseSpeed": 10, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0, "MaxTirednessIncrese": 1000})");
         R().Prefs().SetInt("tutorial_compliete", 1);
-        RegisterScenes(R());
-        R().LoadScene("Game");
-        Frames(2);
+        GameSceneFixture::SetUp();
     }
-    Game::LevelManager& Level() { return *Game::LevelManager::Instance(); }
     GameAudio& Audio() { return *GameAudio::Instance(); }
     /// Frames until the music of the current look plays (composed a slice a frame).
     int FramesUntilMusic(int limit = 120) {
