@@ -1,7 +1,7 @@
 #pragma once
 #include "RuntimeFixture.h"
 #include "app/Scenes.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 /// The whole game scene, headless, with fast and untiring tuning so a climb takes seconds.
 /// Set prefs in a subclass's SetUp before calling this one's.
