@@ -9,6 +9,7 @@
 #include <set>
 #include <stb_image.h>
 
+#include "GameSceneFixture.h"
 #include "RuntimeFixture.h"
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
@@ -300,18 +301,7 @@ TEST_F(ContentTest, SoundsAreShortQuietAndDistinct) {
 
 // The whole scene: boots, climbs with Space held and wins at the summit. Fast and untiring
 // tuning so the climb takes seconds.
-class GameSceneTest : public RuntimeFixture {
-protected:
-    void SetUp() override {
-        R().GetResources().AddText(
-            "UpgradesSettings",
-            R"({"baseSpeed": 10, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0, "MaxTirednessIncrese": 1000})");
-        RegisterScenes(R());
-        R().LoadScene("Game");
-        Frames(2);
-    }
-    Game::LevelManager& Level() { return *Game::LevelManager::Instance(); }
-};
+class GameSceneTest : public GameSceneFixture {};
 
 TEST_F(GameSceneTest, TheRopeTeamClimbsEveryLevelToTheSummit) {
     for (int level = 0; level < 5; ++level) {
