@@ -270,7 +270,9 @@ void BuildGameScene(Engine::Scene& scene) {
     const LevelLook look = LookOfLevel(level);
     SetLookOfLevel(runtime, look);
     ColorLevelMaterials(runtime, look);
-    runtime.CreateObject("LevelFog")->AddComponent<LevelFog>()->SetColor(look.fog);
+    // The first five keep the fog their level description gives; the changed forms bring their own.
+    if (level >= static_cast<int>(LevelLooks().size()))
+        runtime.CreateObject("LevelFog")->AddComponent<LevelFog>()->SetColor(look.fog);
 
     auto* sfx = runtime.CreateObject("SFXManager")->AddComponent<Game::SFXManager>();
     sfx->SetButtonClick(ContentSounds::SoftClick());

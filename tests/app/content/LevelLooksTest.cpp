@@ -7,7 +7,10 @@
 
 #include "RuntimeFixture.h"
 #include "app/content/ContentColors.h"
+#include "app/Scenes.h"
 #include "app/content/GameContent.h"
+#include "engine/PreferenceStore.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/TemplateRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -89,6 +92,24 @@ TEST_F(LevelMeshesTest, TheLedgeToneLiesOnTheFaceItself) {
             EXPECT_EQ(facingDown, 0) << "triangles of the ledge tone that face down or out: something stands off the face";
             R().Destroy(chunk);
         }
+    }
+}
+
+// A level of a later round shows its changed form: its fog and its mountains' colours.
+TEST_F(LevelMeshesTest, ALaterLevelsSceneWearsItsChangedLook) {
+    RegisterScenes(R());
+    for (int level : {0, 10, 33}) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        R().Prefs().SetInt("level", level);
+        R().LoadScene("Game");
+        Frames(2);
+        const Content::LevelLook look = Content::LookOfLevel(level);
+        auto& render = R().GetModule<Engine::RenderSettings>();
+        if (level >= 5) EXPECT_EQ(render.FogColor(), look.fog);
+        EXPECT_EQ(render.LightColor(), look.light);
+        EXPECT_EQ(R().GetResources().Load<Engine::Material>(std::string("Rock_") + look.id)->Color(), look.rock);
+        EXPECT_EQ(R().GetResources().Load<Engine::Material>(std::string("Sky_") + look.id)->HorizonColor(),
+                  look.skyHorizon);
     }
 }
 
