@@ -6,6 +6,7 @@
 #include "app/content/ContentColors.h"
 #include "app/content/ContentMaterials.h"
 #include "app/content/ContentSounds.h"
+#include "app/content/GameSoundEvents.h"
 #include "app/content/InterfaceLayout.h"
 #include "app/content/LevelFog.h"
 #include "app/content/LevelContent.h"
@@ -36,12 +37,12 @@
 #include "engine/ui/DropShadow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/level/Cheats.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/Cheats.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
-#include "game/level/MountainController.h"
+#include "game/flow/MountainController.h"
 #include "game/level/PrefsContainer.h"
-#include "game/level/TutorialController.h"
+#include "game/flow/TutorialController.h"
 #include "game/level/UpgradesSettings.h"
 #include "game/scenery/CloudsController.h"
 #include "game/scenery/EnvParticles.h"
@@ -278,6 +279,8 @@ void BuildGameScene(Engine::Scene& scene) {
     sfx->SetButtonClick(ContentSounds::SoftClick());
     sfx->SetMergeButtonClick(ContentSounds::MergeChime());
     sfx->SetFallClip(ContentSounds::LowThud());
+    // The music and the sounds of taps, holds, tiredness, purchases, the win and the loss.
+    runtime.CreateObject("GameSounds")->AddComponent<GameSoundEvents>();
 
     Engine::SceneObject* levelObject = runtime.CreateObject("Level");
     auto* levelManager = levelObject->AddComponent<Game::LevelManager>();
