@@ -20,7 +20,7 @@
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/BuyClimberButton.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 using Content::GameAudio;
 
