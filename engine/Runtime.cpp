@@ -137,6 +137,7 @@ void Runtime::Step(float dt) {
         RunGuardedNamed("runtime", "Module late update", [&] { _modules[i]->LateUpdate(_time._deltaTime, dt); });
 
     FreeDestroyed();
+    _prefs->Tick();  // hands coalesced saves to the store's helper thread about once a second
     if (!_options.headless)
         for (size_t i = 0; i < _modules.size(); ++i) RunGuardedNamed("runtime", "Render", [&] { _modules[i]->Render(); });
     if (_stepObserver) _stepObserver->AfterStep(dt);

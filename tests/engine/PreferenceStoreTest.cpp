@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <chrono>
@@ -988,6 +989,200 @@ TEST_F(PreferenceStoreTest, WritesPastAFileSizeLimitStayPendingWithOneLineAndAFl
     store.reset();
     store = Open();
     EXPECT_EQ(store->GetInt("Money"), 200);
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+/// Ticks the store (as the runtime does every step) until done() or the time is up.
+bool TickUntil(PreferenceStore& store, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        store.Tick();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST_F(PreferenceStoreTest, CoalescedValuesReachTheFileInABatchAboutASecondLaterOffTheGameThread) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("Money", 0));
+    const std::thread::id gameThread = std::this_thread::get_id();
+    int written = 0;
+    bool calledOnGameThread = true;
+    store->SetOnFileWritten([&] {
+        ++written;
+        calledOnGameThread = calledOnGameThread && std::this_thread::get_id() == gameThread;
+    });
+    auto onDisk = [&](const char* key, int fallback) {
+        std::string error;
+        auto disk = PreferenceStore::ReadSnapshot(Path(), error);
+        return disk ? disk->GetInt(key, fallback) : fallback;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 1000; ++i) {
+        EXPECT_TRUE(store->SetInt("Money", i, PrefWrite::Coalesced));
+        EXPECT_TRUE(store->SetFloat("height", static_cast<float>(i) * 0.5f, PrefWrite::Coalesced));
+        store->Tick();
+    }
+    EXPECT_EQ(store->GetInt("Money"), 1000) << "memory has the value at once";
+    EXPECT_TRUE(store->HasPendingWrites());
+    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
+        EXPECT_EQ(onDisk("Money", -1), 0) << "the file lags by about a second";
+    }
+    EXPECT_EQ(written, 0);
+    ASSERT_TRUE(TickUntil(*store, [&] { return onDisk("Money", -1) == 1000 && written > 0; }, std::chrono::seconds(5)));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(900)) << "written before its second was up";
+    EXPECT_TRUE(calledOnGameThread);
+    EXPECT_EQ(written, 1) << "one batch for every coalesced value";
+    EXPECT_FALSE(store->HasPendingWrites());
+    std::string error;
+    EXPECT_EQ(PreferenceStore::ReadSnapshot(Path(), error)->GetFloat("height"), 500.0f);
+
+    // WriteSoon hands the batch over at once; Flush writes it on this thread.
+    store->SetInt("Money", 1001, PrefWrite::Coalesced);
+    store->WriteSoon();
+    EXPECT_TRUE(TickUntil(*store, [&] { return onDisk("Money", -1) == 1001; }, std::chrono::milliseconds(800)));
+    store->SetInt("Money", 1002, PrefWrite::Coalesced);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(onDisk("Money", -1), 1002);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(PreferenceStoreTest, ANowWriteOrACommitTakesThePendingCoalescedValuesAlong) {
+    auto store = Open();
+    std::string error;
+    struct Case {
+        const char* name;
+        std::function<void(PreferenceStore&)> write;
+    };
+    const Case cases[] = {
+        {"a Now write", [](PreferenceStore& s) { s.SetInt("speed_level", 2); }},
+        {"a transaction", [](PreferenceStore& s) {
+             PreferenceStore::Transaction purchase(s);
+             s.SetInt("Money", s.GetInt("Money") - 100, PrefWrite::Coalesced);
+             s.SetInt("speed_level", 2);
+         }},
+        {"a deletion", [](PreferenceStore& s) { s.DeleteKey("old"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(store->SetString("old", "x"));
+        ASSERT_TRUE(store->SetInt("Money", 500, PrefWrite::Coalesced));
+        // Handed to the helper but perhaps not written yet: the write below must not be overtaken.
+        store->WriteSoon();
+        store->SetInt("Money", 700, PrefWrite::Coalesced);
+        c.write(*store);
+        auto disk = PreferenceStore::ReadSnapshot(Path(), error);
+        ASSERT_TRUE(disk) << error;
+        EXPECT_EQ(disk->GetInt("Money"), store->GetInt("Money"));
+        EXPECT_EQ(disk->Dump(), store->Dump()) << "the file holds the store as it stood";
+        // Whatever the helper still does, it never puts an older value back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        store->Tick();
+        disk = PreferenceStore::ReadSnapshot(Path(), error);
+        EXPECT_EQ(disk->Dump(), store->Dump());
+        store->DeleteAll();
+    }
+}
+
+TEST_F(PreferenceStoreTest, CoalescedBatchThatFailsIsLoggedOnceAndWrittenWhenThereIsRoom) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("Money", 1));
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.Active());
+        for (int i = 2; i <= 50; ++i) store->SetInt("Money", i, PrefWrite::Coalesced);
+        store->WriteSoon();
+        EXPECT_TRUE(TickUntil(*store, [&] { return _log.Count(LogLevel::Error) > 0; }, std::chrono::seconds(3)));
+        // Retried every second meanwhile, reported once.
+        TickUntil(*store, [] { return false; }, std::chrono::milliseconds(1300));
+        EXPECT_EQ(_log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(store->HasPendingWrites());
+        EXPECT_FALSE(store->SetInt("Money", 51, PrefWrite::Coalesced)) << "a failing store says so";
+    }
+    EXPECT_TRUE(TickUntil(*store, [&] { return !store->HasPendingWrites() && _log.Count(LogLevel::Info) == 1; },
+                          std::chrono::seconds(4)));
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("Money"), 51);
+}
+
+// A kill -9 loses at most the last second or so of coalesced values, never a Now write or a
+// committed transaction, and the file is always one moment of the store: here the balance is
+// always what was earned less what was spent.
+TEST_F(PreferenceStoreTest, KilledGameLosesAtMostTheLastSecondOfCoalescedValuesAndNoPurchase) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> runMs(1500, 2500);
+    constexpr int kPrice = 7;
+    for (int round = 0; round < 2; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            auto store = PreferenceStore::OpenFile(Path());
+            int earned = store->GetInt("earned"), bought = store->GetInt("bought");
+            for (std::int32_t n = 0;; ++n) {
+                ++earned;
+                store->SetInt("earned", earned, PrefWrite::Coalesced);
+                store->SetInt("Money", earned - kPrice * bought, PrefWrite::Coalesced);
+                std::int32_t report[2] = {earned, -1};
+                if (n % 97 == 0) {
+                    PreferenceStore::Transaction purchase(*store);
+                    ++bought;
+                    store->SetInt("Money", earned - kPrice * bought);
+                    store->SetInt("bought", bought);
+                    purchase.Commit();
+                    report[1] = bought;
+                }
+                store->Tick();
+                if (write(fds[1], report, sizeof report) != sizeof report) _exit(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+        close(fds[1]);
+        // The reports as they arrive, with the time each was seen.
+        std::vector<std::pair<std::chrono::steady_clock::time_point, std::array<std::int32_t, 2>>> reports;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs(random));
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        while (std::chrono::steady_clock::now() < end) {
+            std::array<std::int32_t, 2> r{};
+            while (read(fds[0], r.data(), sizeof r) == static_cast<ssize_t>(sizeof r)) {
+                reports.emplace_back(std::chrono::steady_clock::now(), r);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        const auto killedAt = std::chrono::steady_clock::now();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        std::array<std::int32_t, 2> r{};
+        while (read(fds[0], r.data(), sizeof r) == static_cast<ssize_t>(sizeof r)) reports.emplace_back(killedAt, r);
+        close(fds[0]);
+        ASSERT_FALSE(reports.empty());
+
+        auto store = Open();
+        ASSERT_TRUE(store->IsPersistent());
+        const int earned = store->GetInt("earned"), bought = store->GetInt("bought"), money = store->GetInt("Money");
+        EXPECT_EQ(money, earned - kPrice * bought) << "a purchase without its price, or a price without it";
+        int lastBought = 0, earnedLongBefore = 0;
+        for (const auto& [at, report] : reports) {
+            if (report[1] >= 0) lastBought = report[1];
+            if (killedAt - at > std::chrono::milliseconds(2000)) earnedLongBefore = report[0];
+        }
+        EXPECT_GE(bought, lastBought) << "a committed purchase was lost";
+        EXPECT_LE(earned, reports.back().second[0] + 1);
+        EXPECT_GE(earned, earnedLongBefore) << "lost more than the last second or so of coins";
+        store->Close();
+    }
 }
 
 }  // namespace
