@@ -13,7 +13,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -79,18 +78,61 @@ std::string DumpKey(std::string_view key) {
 
 bool FitsFloat(double value) { return !std::isfinite(value) || std::fabs(value) <= FLT_MAX; }
 
+/// The shortest digits of value that read back as it (fmt's shortest round trip, which does not
+/// depend on the C locale), laid out as printf's %f or %e would, whichever is shorter (%f on a
+/// tie): "0.1", "100000", "1e+10", "1.5e-07".
+template <typename T>
+std::string ShortestText(T value) {
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    const std::string shortest = fmt::format("{}", value);
+    // Split fmt's text into sign, digits and where the decimal point falls among them.
+    std::string digits;
+    bool negative = false;
+    int point = 0;  // value = 0.<digits> x 10^point
+    bool seenPoint = false;
+    size_t i = 0;
+    if (i < shortest.size() && shortest[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    for (; i < shortest.size() && shortest[i] != 'e'; ++i) {
+        if (shortest[i] == '.') {
+            seenPoint = true;
+        } else if (digits.empty() && shortest[i] == '0') {
+            if (seenPoint) --point;  // a leading zero after the point
+        } else {
+            digits += shortest[i];
+            if (!seenPoint) ++point;
+        }
+    }
+    if (i < shortest.size()) point += std::atoi(shortest.c_str() + i + 1);
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    const std::string sign = negative ? "-" : "";
+    if (digits.empty()) return sign + "0";
+    const int count = static_cast<int>(digits.size());
+    std::string fixed;
+    if (point <= 0) {
+        fixed = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    } else if (point < count) {
+        fixed = digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+    } else {
+        // A whole number is written out exactly, as %f would (90282311680, not 90282310000).
+        fixed = fmt::format("{:.0f}", std::fabs(value));
+    }
+    const int exponent = point - 1;
+    const std::string scientific = digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") +
+                                   fmt::format("e{}{:02}", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+    return sign + (scientific.size() < fixed.size() ? scientific : fixed);
+}
+
 /// Shortest text that reads back as the same value; as a float when the value is one, so 0.1f
 /// prints as 0.1 rather than its double expansion.
 std::string FormatFloat(double value) {
     if (std::isnan(value)) return "nan";
-    char buffer[64];
-    std::to_chars_result result;
     if (FitsFloat(value) && static_cast<double>(static_cast<float>(value)) == value) {
-        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
-    } else {
-        result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return ShortestText(static_cast<float>(value));
     }
-    return std::string(buffer, result.ptr);
+    return ShortestText(value);
 }
 
 /// The first column of the first row of sql as text ("" when there is no row).
@@ -135,8 +177,8 @@ std::string AsideName(const std::string& path) {
 // - should the helper fall behind even so (a starved thread), the game thread truncates the log
 //   itself once it passes kHardLimitFrames, a stall, but the log never outgrows a few megabytes.
 constexpr int kCheckpointFrames = 128;
-constexpr int kRestartFrames = 256;
-constexpr int kHardLimitFrames = 640;
+constexpr int kRestartFrames = 512;
+constexpr int kHardLimitFrames = 768;
 // A restarted log is cut back to this size (SQLite keeps the file otherwise, to reuse it).
 constexpr int kJournalSizeLimitBytes = 1 << 20;
 // A write that meets a lock tries again this often, this long apart (2 ms in all), then fails and
@@ -923,14 +965,15 @@ bool PreferenceStore::WritePending() {
         _dirtyCount = 0;
         _deleted.clear();
         _deleteAllPending = false;
-        _events.push_back(Event{0, "", ""});
-    } else {
-        _events.push_back(Event{rc == kMovedFailure ? rc : (rc & 0xff),
-                                firstKey.empty() && _deleteAllPending ? "the deletion of every key" : "key " + Quote(firstKey),
-                                error});
     }
-    _reportsWaiting.store(true, std::memory_order_release);
+    // The helper's results first: they came before this write.
     DeliverReports(file);
+    if (rc == SQLITE_OK) {
+        Succeeded();
+    } else {
+        Failed(rc == kMovedFailure ? rc : (rc & 0xff),
+               firstKey.empty() && _deleteAllPending ? "the deletion of every key" : "key " + Quote(firstKey), error);
+    }
     return rc == SQLITE_OK;
 }
 
@@ -983,22 +1026,29 @@ void PreferenceStore::DeliverReports(std::unique_lock<std::mutex>& file) {
     std::vector<Event> events;
     events.swap(_events);
     file.unlock();
-    bool wrote = false;
     for (const Event& event : events) {
         if (event.failure == 0) {
-            wrote = true;
-            if (!_reportedFailures.empty()) {
-                Log::Info(fmt::format("preferences: writing to {} works again; every value is saved", _path));
-                _reportedFailures.clear();
-            }
-            // A full disk fails every write until there is room: one line per kind, not one per write.
-        } else if (_reportedFailures.insert(event.failure).second) {
-            Log::Error(fmt::format("preferences: could not write {} to {}: {}; keeping it in memory and writing it "
-                                   "again with the next write",
-                                   event.what, _path, event.error));
+            Succeeded();
+        } else {
+            Failed(event.failure, event.what, event.error);
         }
     }
-    if (wrote && _onFileWritten) _onFileWritten();
+}
+
+void PreferenceStore::Succeeded() {
+    if (!_reportedFailures.empty()) {
+        Log::Info(fmt::format("preferences: writing to {} works again; every value is saved", _path));
+        _reportedFailures.clear();
+    }
+    if (_onFileWritten) _onFileWritten();
+}
+
+void PreferenceStore::Failed(int kind, const std::string& what, const std::string& error) {
+    // A full disk fails every write until there is room: one line per kind, not one per write.
+    if (!_reportedFailures.insert(kind).second) return;
+    Log::Error(fmt::format("preferences: could not write {} to {}: {}; keeping it in memory and writing it again "
+                           "with the next write",
+                           what, _path, error));
 }
 
 void PreferenceStore::SetOnFileWritten(std::function<void()> callback) { _onFileWritten = std::move(callback); }

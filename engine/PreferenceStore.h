@@ -233,6 +233,10 @@ private:
     int WriteChanges(int changes, bool deleteAll, EachChange&& eachChange, std::string& firstKey, std::string& error);
     /// Logs the helper's results and calls OnFileWritten; takes file held, leaves it released.
     void DeliverReports(std::unique_lock<std::mutex>& file);
+    /// A write reached the file: says so when writes failed before, calls OnFileWritten.
+    void Succeeded();
+    /// A write failed: one error line per kind of failure until a write succeeds.
+    void Failed(int kind, const std::string& what, const std::string& error);
     /// Runs a bound write statement and resets it; returns the SQLite result code.
     int Run(sqlite3_stmt* statement);
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);

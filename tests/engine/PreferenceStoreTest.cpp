@@ -14,6 +14,9 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
+#include <clocale>
+#include <cstring>
 #include <cfloat>
 #include <chrono>
 #include <climits>
@@ -30,6 +33,8 @@
 #include <set>
 #include <sstream>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "engine/Log.h"
 
@@ -1183,6 +1188,83 @@ TEST_F(PreferenceStoreTest, KilledGameLosesAtMostTheLastSecondOfCoalescedValuesA
         EXPECT_GE(earned, earnedLongBefore) << "lost more than the last second or so of coins";
         store->Close();
     }
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+std::string ShortestByCharconv(double value, bool asFloat) {
+    char buffer[64];
+    const auto result = asFloat ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
+                                : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// The dump's numbers are made without std::to_chars (missing in the web build's library) and
+// without the C locale: the same text as the shortest to_chars gives, and reading back exactly.
+TEST_F(PreferenceStoreTest, DumpedFloatsAreTheShortestTextThatReadsBackUnderAnyLocale) {
+    std::mt19937 random(7);
+    std::vector<double> doubles = {0.0, -0.0, 0.1, 1.0, 100000.0, 1e10, 1e16, 1e-5, 123.456, 3.4028234663852886e38,
+                                   1.4e-45, -2.5, 65536.0, 1e21, 5e-324, 1.7976931348623157e308, 0.3, 1e100};
+    for (int i = 0; i < 3000; ++i) {
+        float f;
+        const std::uint32_t bits = static_cast<std::uint32_t>(random());
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f)) doubles.push_back(f);
+        double d;
+        const std::uint64_t bits64 = (static_cast<std::uint64_t>(random()) << 32) | random();
+        std::memcpy(&d, &bits64, sizeof d);
+        if (std::isfinite(d)) doubles.push_back(d);
+    }
+    {
+        auto store = Open();
+        store->SetInt("x", 0);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, 1, ?2)", -1, &insert, nullptr);
+    for (size_t i = 0; i < doubles.size(); ++i) {
+        const std::string key = fmt::format("k{:05}", i);
+        sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 2, doubles[i]);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    // A locale that writes a decimal comma, where one is installed.
+    const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
+    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "fr_FR.UTF-8");
+    if (!comma) std::fprintf(stderr, "NOTE: no decimal-comma locale installed; dumping under the C locale only\n");
+    std::string error;
+    auto store = PreferenceStore::ReadSnapshot(Path(), error);
+    ASSERT_TRUE(store) << error;
+    std::istringstream lines(store->Dump());
+    std::setlocale(LC_ALL, oldLocale.c_str());
+    std::string line;
+    size_t checked = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("k", 0) != 0 || line[1] < '0' || line[1] > '9') continue;
+        const size_t index = std::stoul(line.substr(1, 5));
+        const std::string text = line.substr(line.rfind(' ') + 1);
+        const double value = doubles[index];
+        const bool asFloat = std::fabs(value) <= FLT_MAX && static_cast<double>(static_cast<float>(value)) == value;
+        ASSERT_EQ(text, ShortestByCharconv(value, asFloat)) << "value " << ShortestByCharconv(value, false);
+        if (asFloat) {
+            EXPECT_EQ(std::strtof(text.c_str(), nullptr), static_cast<float>(value)) << text;
+        } else {
+            EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, doubles.size());
 }
 
 }  // namespace
