@@ -194,6 +194,21 @@ constexpr bool kHelperThread = false;
 #else
 constexpr bool kHelperThread = true;
 #endif
+#ifdef __EMSCRIPTEN__
+// The browser's file system (kept in IndexedDB) has no shared memory, which a write-ahead log
+// needs for its index between connections, and no locks between tabs. A rollback journal needs
+// neither, and exclusive locking keeps the one connection's lock and page cache from commit to
+// commit instead of probing locks the file system only pretends to have. A commit there is whole
+// when its call returns; the page syncs the file to IndexedDB between frames (OnFileWritten), so
+// a sync never meets half a transaction.
+constexpr const char* kJournalModeSql = "PRAGMA journal_mode = DELETE";
+constexpr const char* kJournalMode = "delete";
+constexpr const char* kLockingModeSql = "PRAGMA locking_mode = EXCLUSIVE";
+#else
+constexpr const char* kJournalModeSql = "PRAGMA journal_mode = WAL";
+constexpr const char* kJournalMode = "wal";
+constexpr const char* kLockingModeSql = nullptr;
+#endif
 // Coalesced values wait at most this long on the game thread before they are handed to the
 // helper; a batch that failed is tried again after as long.
 constexpr auto kCoalesceDelay = std::chrono::seconds(1);
@@ -588,6 +603,9 @@ PreferenceStore::AttachResult PreferenceStore::Attach(const std::string& path, s
     sqlite3_busy_timeout(db, 1000);
     if (sqlite3_db_readonly(db, "main") == 1) return fail(AttachResult::Unusable, "the file is read-only");
 
+    if (kLockingModeSql && (rc = sqlite3_exec(db, kLockingModeSql, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return failWithSqlite(rc);
+    }
     // Everything up to the switch to WAL only reads (or creates the table in an empty file), so a
     // file that turns out not to be ours is set aside exactly as it was.
     bool hasTable = false;
@@ -626,8 +644,10 @@ PreferenceStore::AttachResult PreferenceStore::Attach(const std::string& path, s
                     std::string("not a preference store: ") + sqlite3_errmsg(db));
     }
 
-    if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", text)) != SQLITE_OK) return failWithSqlite(rc);
-    if (text != "wal") Log::Warning(fmt::format("preferences: {} runs in journal mode {}, not wal", path, text));
+    if ((rc = QueryText(db, kJournalModeSql, text)) != SQLITE_OK) return failWithSqlite(rc);
+    if (text != kJournalMode) {
+        Log::Warning(fmt::format("preferences: {} runs in journal mode {}, not {}", path, text, kJournalMode));
+    }
     // NORMAL, not FULL: in WAL mode a commit then reaches the operating system before Set returns,
     // so it survives the game being killed, and the file is never corrupted. What NORMAL gives up
     // is the last few commits on a power loss (a phone whose battery dies), which roll back to an
