@@ -15,7 +15,7 @@
 #include "game/interface/StrenghtButton.h"
 #include "game/interface/TapControl.h"
 #include "game/interface/UpgradeButton.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/SaturatingInt.h"
 #include "game/level/UpgradesSettings.h"
 

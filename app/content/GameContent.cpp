@@ -6,6 +6,7 @@
 #include "app/content/ContentColors.h"
 #include "app/content/ContentMaterials.h"
 #include "app/content/ContentSounds.h"
+#include "app/content/GameSoundEvents.h"
 #include "app/content/InterfaceLayout.h"
 #include "app/content/LevelContent.h"
 #include "app/content/MeshKit.h"
@@ -35,12 +36,12 @@
 #include "engine/ui/DropShadow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/level/Cheats.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/Cheats.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
-#include "game/level/MountainController.h"
+#include "game/flow/MountainController.h"
 #include "game/level/PrefsContainer.h"
-#include "game/level/TutorialController.h"
+#include "game/flow/TutorialController.h"
 #include "game/level/UpgradesSettings.h"
 #include "game/scenery/CloudsController.h"
 #include "game/scenery/EnvParticles.h"
@@ -273,6 +274,8 @@ void BuildGameScene(Engine::Scene& scene) {
     sfx->SetButtonClick(ContentSounds::SoftClick());
     sfx->SetMergeButtonClick(ContentSounds::MergeChime());
     sfx->SetFallClip(ContentSounds::LowThud());
+    // The music and the sounds of taps, holds, tiredness, purchases, the win and the loss.
+    runtime.CreateObject("GameSounds")->AddComponent<GameSoundEvents>();
 
     Engine::SceneObject* levelObject = runtime.CreateObject("Level");
     auto* levelManager = levelObject->AddComponent<Game::LevelManager>();
@@ -317,7 +320,9 @@ void BuildGameScene(Engine::Scene& scene) {
 
     auto* tutorial = runtime.CreateObject("Tutorial")->AddComponent<Game::TutorialController>();
     tutorial->SetPointer(&Engine::RectTransform::On(*layout.tutorialPointer));
-    tutorial->SetOffset({0.0f, 150.0f, 0.0f});
+    // No offset in screen pixels (it would differ with the screen's scale): the pointer's own
+    // pivot, below its picture, sets the hand just above the button's centre.
+    tutorial->SetOffset({0.0f, 0.0f, 0.0f});
     tutorial->SetBuyClimberButton(layout.buyClimber.root->GetComponent<Game::BuyClimberButton>());
     tutorial->SetMergeButton(layout.merge.root->GetComponent<Game::MergeButton>());
     tutorial->SetUpgradeButtonsContainer(layout.buttonsContainer);

@@ -98,14 +98,9 @@ ChunkArt BuildFace(const FaceShape& shape) {
             }
         }
     }
-    // Snow patches (or their level's like) on the rough sides.
-    for (int i = 0; i < 10; ++i) {
-        const float side = (i % 2 == 0) ? -1.0f : 1.0f;
-        const float x = side * random.Range(4.5f, 8.5f);
-        const float y = random.Range(1.0f, height - 1.0f);
-        ledge.Rock({x, y, Profile(shape, y, height) + Edge(x) - 0.1f}, {random.Range(0.5f, 1.1f), 0.18f, 0.35f}, 0.25f,
-                   random, 0);
-    }
+    // No separate snow patches: blobs set at the face's mean depth floated in front of the rough
+    // sides wherever their facets lie deeper, and showed as flat discs on the outline. The
+    // up-facing facets above carry the ledge tone instead.
     // Holds: a jittered grid of small nubs standing proud of the face.
     const float colStep = 0.55f, rowStep = 1.05f;
     for (float y = 0.45f; y < height - 0.2f; y += rowStep) {

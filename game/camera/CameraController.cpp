@@ -7,7 +7,7 @@
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/UIManager.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "toolkit/TweenExtensions.h"
 
 namespace Game {

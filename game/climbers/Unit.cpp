@@ -24,7 +24,7 @@
 #include "game/interface/EarningTextView.h"
 #include "game/interface/UIManager.h"
 #include "game/interface/UnitLevelView.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
 #include "game/level/SaturatingInt.h"
 #include "game/scenery/SmartParticle.h"

@@ -15,7 +15,7 @@
 #include "game/climbers/ClimberAnimation.h"
 #include "game/climbers/ClimberAssembly.h"
 #include "game/climbers/UnitsAnimationEventsReceiver.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "toolkit/TweenExtensions.h"
 
 namespace Game {

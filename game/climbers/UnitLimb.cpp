@@ -8,7 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "game/climbers/IkTarget.h"
 #include "game/climbers/SeparateTrigger.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/PrefsContainer.h"
 #include "game/level/UpgradesSettings.h"
 #include "toolkit/TweenExtensions.h"

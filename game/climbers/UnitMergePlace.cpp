@@ -5,7 +5,7 @@
 #include "engine/Runtime.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/climbers/Unit.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
 
 namespace Game {

@@ -6,7 +6,7 @@
 #include "engine/SceneObject.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitMergePlace.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
 #include "game/level/SaturatingInt.h"
 

@@ -10,7 +10,7 @@
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitTiredness.h"
 #include "game/level/FinishChunk.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
 #include "game/level/UpgradesSettings.h"
 

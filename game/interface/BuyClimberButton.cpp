@@ -1,7 +1,7 @@
 #include "game/interface/BuyClimberButton.h"
 
 #include "game/climbers/UnitsMergeController.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/UpgradesSettings.h"
 
 namespace Game {

@@ -5,7 +5,7 @@
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/NumberFormat.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace Game {
 

@@ -1,7 +1,7 @@
 #include "game/interface/HighScoreView.h"
 
 #include "engine/SceneObject.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace Game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Text.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace Game {
 

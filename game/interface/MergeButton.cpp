@@ -2,7 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "game/climbers/UnitsMergeController.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/UpgradesSettings.h"
 #include "toolkit/TweenExtensions.h"
 

@@ -3,7 +3,7 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/interface/IntExtensions.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "toolkit/TweenExtensions.h"
 
 namespace Game {

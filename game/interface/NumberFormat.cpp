@@ -1,7 +1,8 @@
 #include "game/interface/NumberFormat.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include <fmt/format.h>
 
 namespace Game {
 
@@ -10,12 +11,11 @@ std::string NumberFormat::Fixed(double value, int decimals) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (decimals < 0) decimals = 0;
     if (decimals > 9) decimals = 9;
-    // The C library prints a double's exact decimal expansion, so with enough spare digits the
-    // first dropped digit decides the rounding: 5 or more goes away from zero.
-    char buf[512];
+    // fmt prints a double's exact decimal expansion, so with enough spare digits the first
+    // dropped digit decides the rounding: 5 or more goes away from zero. Unlike printf it writes
+    // "." whatever the process's locale (printf would write "3,2" under a decimal-comma one).
     const int spare = 40;
-    std::snprintf(buf, sizeof buf, "%.*f", decimals + spare, std::fabs(value));
-    std::string digits(buf);
+    const std::string digits = fmt::format("{:.{}f}", std::fabs(value), decimals + spare);
     const size_t dot = digits.find('.');
     std::string intPart = digits.substr(0, dot);
     std::string frac = digits.substr(dot + 1, static_cast<size_t>(decimals));

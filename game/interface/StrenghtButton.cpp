@@ -1,6 +1,6 @@
 #include "game/interface/StrenghtButton.h"
 
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/UpgradesSettings.h"
 
 namespace Game {

@@ -4,7 +4,7 @@
 #include "engine/ui/CanvasSystem.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/TapsPerSecondView.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace Game {
 

@@ -3,7 +3,7 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/UpgradesSettings.h"
 
 namespace Game {

@@ -3,7 +3,7 @@
 #include "engine/SceneObject.h"
 #include "engine/physics/RopeSolver.h"
 #include "engine/physics/WindZone.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace Game {
 

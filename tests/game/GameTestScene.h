@@ -36,12 +36,12 @@
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/UIManager.h"
 #include "game/interface/UnitLevelView.h"
-#include "game/level/Cheats.h"
+#include "game/flow/Cheats.h"
 #include "game/level/FinishChunk.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
-#include "game/level/MountainController.h"
-#include "game/level/TutorialController.h"
+#include "game/flow/MountainController.h"
+#include "game/flow/TutorialController.h"
 #include "game/level/UpgradesSettings.h"
 
 namespace GameTest {

@@ -44,9 +44,9 @@
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/level/FinishChunk.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
-#include "game/level/MountainController.h"
+#include "game/flow/MountainController.h"
 #include "game/level/PrefsContainer.h"
 
 namespace {
@@ -245,7 +245,8 @@ TEST_F(ContentTest, SoundsAreShortQuietAndDistinct) {
         float peak = 0.0f;
         for (float s : c.clip->Samples()) peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.05f) << "audible";
-        EXPECT_LE(peak, 0.6f) << "never harsh";
+        // Mastered to a common loudness; peaks stay under -1 dBFS (ContentSoundsTest).
+        EXPECT_LE(peak, 0.891f) << "never clipping";
         // Fades at both ends: no click of its own when it starts or stops.
         EXPECT_LT(std::abs(c.clip->Samples().front()), 0.01f);
         EXPECT_LT(std::abs(c.clip->Samples().back()), 0.01f);

@@ -1,4 +1,4 @@
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 #include "appcore/scenes/SceneManager.h"
 #include "engine/Log.h"
@@ -10,9 +10,9 @@
 #include "game/interface/UIManager.h"
 #include "game/level/FinishChunk.h"
 #include "game/level/LevelSettings.h"
-#include "game/level/MountainController.h"
+#include "game/flow/MountainController.h"
 #include "game/level/SaturatingInt.h"
-#include "game/level/TutorialController.h"
+#include "game/flow/TutorialController.h"
 #include "game/level/UpgradesSettings.h"
 
 namespace Game {
