@@ -36,6 +36,7 @@
 
 #include <fmt/format.h>
 
+#include "CommaLocale.h"
 #include "engine/Log.h"
 
 namespace Engine {
@@ -1239,15 +1240,16 @@ TEST_F(PreferenceStoreTest, DumpedFloatsAreTheShortestTextThatReadsBackUnderAnyL
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
-    // A locale that writes a decimal comma, where one is installed.
-    const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
-    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "fr_FR.UTF-8");
-    if (!comma) std::fprintf(stderr, "NOTE: no decimal-comma locale installed; dumping under the C locale only\n");
     std::string error;
     auto store = PreferenceStore::ReadSnapshot(Path(), error);
     ASSERT_TRUE(store) << error;
-    std::istringstream lines(store->Dump());
-    std::setlocale(LC_ALL, oldLocale.c_str());
+    std::string dump;
+    {
+        CommaLocale comma;  // one that writes "3,2"
+        ASSERT_EQ(comma.Failure(), "") << "cannot test under a decimal-comma locale here";
+        dump = store->Dump();
+    }
+    std::istringstream lines(dump);
     std::string line;
     size_t checked = 0;
     while (std::getline(lines, line)) {
