@@ -12,7 +12,7 @@
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/TapControl.h"
 #include "game/interface/UpgradeButton.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace Content {
 

@@ -129,8 +129,11 @@ double MusicComposer::LoopSeconds(int look) { return kBeatsPerLoop * 60.0 / kLoo
 
 bool MusicComposer::Compose(int notes) {
     if (_done) return true;
-    for (int i = 0; i < notes && _next < _score.size(); ++i) Write(_score[_next++]);
-    if (_next < _score.size()) return false;
+    if (_next < _score.size()) {
+        for (int i = 0; i < notes && _next < _score.size(); ++i) Write(_score[_next++]);
+        // Mastering is a slice of its own, so no frame pays for both.
+        return false;
+    }
     ContentSounds::Master(_loop, ContentSounds::kClipLufs, true);
     _clip = Engine::SoundClip::FromFloat(kLooks[static_cast<size_t>(_look)].name, std::move(_loop), 1,
                                          ContentSounds::SampleRate);

@@ -27,8 +27,8 @@ public:
     /// The look the track is for (0 to 4).
     int Look() const { return _look; }
 
-    /// Writes up to `notes` more notes; the last call also brings the loop to the common
-    /// loudness (ContentSounds::kClipLufs). True once the track is complete.
+    /// Writes up to `notes` more notes; the call after the last note brings the loop to the
+    /// common loudness (ContentSounds::kClipLufs). True once the track is complete.
     bool Compose(int notes);
     bool Done() const { return _done; }
     /// The finished loop (once Done; nullptr before, or when taken already).

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -76,9 +75,7 @@ TEST(ContentSoundsTest, MusicLoopsPerLookAreSeamless) {
     std::vector<float> previous;
     for (int look = 0; look < ContentSounds::kMusicLooks; ++look) {
         SCOPED_TRACE(look);
-        const auto start = std::chrono::steady_clock::now();
         const auto clip = ContentSounds::Music(look);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ASSERT_NE(clip, nullptr);
         names.insert(clip->Name());
         const std::vector<float>& s = clip->Samples();
@@ -87,8 +84,8 @@ TEST(ContentSoundsTest, MusicLoopsPerLookAreSeamless) {
         EXPECT_LE(clip->Length(), 20.0) << "short enough to keep in memory";
         const double lufs = Loudness::LoopLufs(s, clip->SampleRate());
         const double peak = Loudness::Dbfs(Loudness::Peak(s));
-        std::printf("music %d %-13s %5.2f s  %6.2f LUFS  peak %6.2f dBFS  made in %.1f ms\n", look,
-                    clip->Name().c_str(), clip->Length(), lufs, peak, ms);
+        std::printf("music %d %-13s %5.2f s  %6.2f LUFS  peak %6.2f dBFS\n", look, clip->Name().c_str(),
+                    clip->Length(), lufs, peak);
         EXPECT_NEAR(lufs, ContentSounds::kClipLufs, 0.3);
         EXPECT_LE(peak, ContentSounds::kPeakDbfs);
 

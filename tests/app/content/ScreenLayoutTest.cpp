@@ -19,7 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/interface/UIManager.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace {
 
