@@ -787,6 +787,23 @@ TEST_F(PreferenceStoreTest, DefaultPathFollowsXdgDataHome) {
     }
 }
 
+/// Forks a child that opens the store at path and runs body(store, reportFd) until it is killed;
+/// returns the child's pid (negative on failure) with the read end of its report pipe in readFd.
+pid_t ForkWriter(const std::string& path, const std::function<void(PreferenceStore&, int)>& body, int& readFd) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        auto store = PreferenceStore::OpenFile(path);
+        body(*store, fds[1]);
+        _exit(1);
+    }
+    close(fds[1]);
+    readFd = fds[0];
+    return child;
+}
+
 // The kill test: a child process writes as fast as it can and reports each write after Set
 // returned; the parent kills it at random moments and checks that no reported write was lost.
 constexpr int kKillKeys = 48;
@@ -819,20 +836,15 @@ TEST_F(PreferenceStoreTest, KilledWriterLosesNoCompletedWriteAndTheFileReopens) 
     constexpr int kRounds = 6;
     for (int round = 0; round < kRounds; ++round) {
         const std::uint32_t first = static_cast<std::uint32_t>(round) * 1000000u;
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            auto store = PreferenceStore::OpenFile(Path());
+        int fds[1];
+        const pid_t child = ForkWriter(Path(), [first](PreferenceStore& store, int report) {
             for (std::uint32_t n = first;; ++n) {
-                KillWrite(*store, n);
+                KillWrite(store, n);
                 // A failed report means the parent is gone: stop.
-                if (write(fds[1], &n, sizeof n) != sizeof n) _exit(1);
+                if (write(report, &n, sizeof n) != sizeof n) return;
             }
-        }
-        close(fds[1]);
+        }, fds[0]);
+        ASSERT_GE(child, 0);
         std::vector<std::uint32_t> reports;
         std::uint32_t n = 0;
         // Every other round waits for a first write, so some kills land mid-write rather than
@@ -1128,33 +1140,28 @@ TEST_F(PreferenceStoreTest, KilledGameLosesAtMostTheLastSecondOfCoalescedValuesA
     std::uniform_int_distribution<int> runMs(1500, 2500);
     constexpr int kPrice = 7;
     for (int round = 0; round < 2; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            auto store = PreferenceStore::OpenFile(Path());
-            int earned = store->GetInt("earned"), bought = store->GetInt("bought");
+        int fds[1];
+        const pid_t child = ForkWriter(Path(), [](PreferenceStore& store, int reportFd) {
+            int earned = store.GetInt("earned"), bought = store.GetInt("bought");
             for (std::int32_t n = 0;; ++n) {
                 ++earned;
-                store->SetInt("earned", earned, PrefWrite::Coalesced);
-                store->SetInt("Money", earned - kPrice * bought, PrefWrite::Coalesced);
+                store.SetInt("earned", earned, PrefWrite::Coalesced);
+                store.SetInt("Money", earned - kPrice * bought, PrefWrite::Coalesced);
                 std::int32_t report[2] = {earned, -1};
                 if (n % 97 == 0) {
-                    PreferenceStore::Transaction purchase(*store);
+                    PreferenceStore::Transaction purchase(store);
                     ++bought;
-                    store->SetInt("Money", earned - kPrice * bought);
-                    store->SetInt("bought", bought);
+                    store.SetInt("Money", earned - kPrice * bought);
+                    store.SetInt("bought", bought);
                     purchase.Commit();
                     report[1] = bought;
                 }
-                store->Tick();
-                if (write(fds[1], report, sizeof report) != sizeof report) _exit(1);
+                store.Tick();
+                if (write(reportFd, report, sizeof report) != sizeof report) return;
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
-        }
-        close(fds[1]);
+        }, fds[0]);
+        ASSERT_GE(child, 0);
         // The reports as they arrive, with the time each was seen.
         std::vector<std::pair<std::chrono::steady_clock::time_point, std::array<std::int32_t, 2>>> reports;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs(random));
