@@ -3,9 +3,14 @@
 // and how many scene objects the pool had to make beyond its first ten.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "app/content/ContentSounds.h"
+#include "app/content/GameAudio.h"
+#include "app/content/MusicComposer.h"
 #include "appcore/audio/AudioClipExtensions.h"
 #include "appcore/audio/AudioGroupManager.h"
 #include "appcore/audio/AudioSettingsManager.h"
@@ -13,6 +18,7 @@
 #include "appcore/audio/GameSounds.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/audio/SoundClip.h"
 
 namespace {
 constexpr int kFrames = 600;
@@ -50,4 +56,35 @@ void BM_PooledSoundEffects(benchmark::State& state) {
     Engine::Log::SetQuiet(false);
 }
 BENCHMARK(BM_PooledSoundEffects)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The music of a level look, written a frame slice at a time as GameAudio does: the longest
+// slice (the last one, which also masters the loop) is what a frame pays; the sum is the
+// whole cost of a look change. Reports both, and the loop's size in memory.
+void BM_MusicComposeSlices(benchmark::State& state) {
+    double worst = 0.0, total = 0.0, bytes = 0.0;
+    int slices = 0;
+    for (auto _ : state) {
+        for (int look = 0; look < Content::ContentSounds::kMusicLooks; ++look) {
+            Content::MusicComposer composer(look);
+            bool done = false;
+            while (!done) {
+                const auto start = std::chrono::steady_clock::now();
+                done = composer.Compose(Content::GameAudio::kNotesPerFrame);
+                const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                worst = std::max(worst, s);
+                total += s;
+                ++slices;
+            }
+            const auto clip = composer.TakeClip();
+            bytes = std::max(bytes, static_cast<double>(clip->Samples().size() * sizeof(float)));
+            benchmark::DoNotOptimize(clip);
+        }
+    }
+    const double looks = static_cast<double>(state.iterations()) * Content::ContentSounds::kMusicLooks;
+    state.counters["ms_worst_slice"] = worst * 1e3;
+    state.counters["ms_per_look"] = total * 1e3 / looks;
+    state.counters["slices_per_look"] = slices / looks;
+    state.counters["MB_per_loop"] = bytes / 1e6;
+}
+BENCHMARK(BM_MusicComposeSlices)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace

@@ -22,8 +22,8 @@
 #include "engine/render/Screen.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/level/LevelManager.h"
-#include "game/level/MountainController.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/MountainController.h"
 #include "game/level/UpgradesSettings.h"
 
 namespace {

@@ -124,9 +124,26 @@ std::string AsideName(const std::string& path) {
 }
 
 
-// Pages in the journal after which the helper thread folds it back into the file. SQLite's own
-// automatic checkpoint at this size would run inside a Set and stall that frame.
-constexpr int kCheckpointPages = 1000;
+// The journal (write-ahead log) is kept small: a save is a few kilobytes, and a log that is never
+// restarted grows by a page per commit for as long as the game plays. Counted in log frames (one
+// page each, 4 KiB by default):
+// - past kCheckpointFrames the helper thread folds the log back into the file without blocking
+//   anyone; when it catches up, the next commit starts the log over from its beginning;
+// - when commits come faster than that (every frame), the helper blocks the game's writes for the
+//   short moment it takes to fold the rest and truncate the log, once it has passed kRestartFrames;
+// - should the helper fall behind even so (a starved thread), the game thread truncates the log
+//   itself once it passes kHardLimitFrames, a stall, but the log never outgrows a few megabytes.
+constexpr int kCheckpointFrames = 128;
+constexpr int kRestartFrames = 256;
+constexpr int kHardLimitFrames = 640;
+// A restarted log is cut back to this size (SQLite keeps the file otherwise, to reuse it).
+constexpr int kJournalSizeLimitBytes = 1 << 20;
+// A write that meets a lock tries again this often, this long apart (2 ms in all), then fails and
+// stays pending: long enough for the helper's checkpoint to let go, too short to be seen.
+constexpr int kBusyTries = 20;
+constexpr int kBusyWaitMicros = 100;
+// How long the game thread waits for the helper's checkpoint to let go in the hard case.
+constexpr int kHardLimitWaitMs = 250;
 // A kind of write failure that SQLite does not report: the file was deleted or renamed under us.
 constexpr int kMovedFailure = -1;
 
@@ -152,16 +169,27 @@ std::string UriOf(const std::string& path) {
 }  // namespace
 
 /// Folds the journal back into the file on a thread of its own, with its own connection, when
-/// the game thread's commits say it has grown. A passive checkpoint never blocks a writer.
+/// the game thread's commits say it has grown. A passive checkpoint never blocks a writer; the
+/// one that truncates the log holds the store's file mutex, so the game's writes wait for it
+/// rather than fail.
 class PreferenceStore::Checkpointer {
 public:
-    static std::unique_ptr<Checkpointer> Start(const std::string& path) {
+    static std::unique_ptr<Checkpointer> Start(PreferenceStore& store, const std::string& path) {
         sqlite3* raw = nullptr;
         if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(raw);
             return nullptr;
         }
-        auto checkpointer = std::unique_ptr<Checkpointer>(new Checkpointer(raw));
+        // Never wait on a lock: a checkpoint that cannot run now runs at the next request.
+        sqlite3_busy_timeout(raw, 0);
+        // A connection finds the journal only when it first reads; until then a checkpoint
+        // through it does nothing at all.
+        std::string mode;
+        if (QueryText(raw, "PRAGMA journal_mode", mode) != SQLITE_OK || mode != "wal") {
+            sqlite3_close_v2(raw);
+            return nullptr;
+        }
+        auto checkpointer = std::unique_ptr<Checkpointer>(new Checkpointer(store, raw));
         checkpointer->_thread = std::thread([c = checkpointer.get()] { c->Run(); });
         return checkpointer;
     }
@@ -183,7 +211,7 @@ public:
     }
 
 private:
-    explicit Checkpointer(sqlite3* db) : _db(db) {}
+    Checkpointer(PreferenceStore& store, sqlite3* db) : _store(store), _db(db) {}
     void Run() {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
@@ -191,12 +219,29 @@ private:
             if (_stop) return;
             _requested = false;
             lock.unlock();
-            // A failure (full disk) leaves the journal as it is; the next request tries again.
-            sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            Checkpoint();
             lock.lock();
         }
     }
+    void Checkpoint() {
+        // A failure (full disk, a reader in another process) leaves the journal as it is; the
+        // next request tries again.
+        {
+            std::lock_guard<std::mutex> checkpoint(_store._checkpointMutex);
+            sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        // Folded up to where the log stood when it began. Commits that came in meanwhile keep the
+        // log from starting over; when they come that fast, stop them for the moment it takes to
+        // fold the rest and cut the log.
+        if (_store._journalFrames.load(std::memory_order_relaxed) < kRestartFrames) return;
+        std::lock_guard<std::mutex> file(_store._fileMutex);
+        std::lock_guard<std::mutex> checkpoint(_store._checkpointMutex);
+        if (sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) {
+            _store._journalFrames.store(0, std::memory_order_relaxed);
+        }
+    }
 
+    PreferenceStore& _store;
     sqlite3* _db;
     std::mutex _mutex;
     std::condition_variable _wake;
@@ -517,20 +562,32 @@ PreferenceStore::AttachResult PreferenceStore::Attach(const std::string& path, s
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         return failWithSqlite(rc);
     }
+    if ((rc = sqlite3_exec(db, fmt::format("PRAGMA journal_size_limit = {}", kJournalSizeLimitBytes).c_str(), nullptr,
+                           nullptr, nullptr)) != SQLITE_OK) {
+        return failWithSqlite(rc);
+    }
     // The journal is folded back by the helper thread (or Flush), never inside a Set.
     sqlite3_wal_hook(db, &PreferenceStore::OnWalCommit, this);
     // A write must not hold a frame waiting for a lock: a busy file fails the write, which stays
-    // pending and goes out with the next one.
-    sqlite3_busy_timeout(db, 0);
+    // pending and goes out with the next one. Only the helper's checkpoint, which holds a lock for
+    // a moment, is worth a short wait.
+    sqlite3_busy_handler(db, &PreferenceStore::OnBusy, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     _path = path;
-    _checkpointer = Checkpointer::Start(path);
+    _checkpointer = Checkpointer::Start(*this, path);
     return AttachResult::Attached;
+}
+
+int PreferenceStore::OnBusy(void*, int tries) {
+    if (tries >= kBusyTries) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(kBusyWaitMicros));
+    return 1;
 }
 
 int PreferenceStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
     auto* store = static_cast<PreferenceStore*>(self);
-    if (pages >= kCheckpointPages && store->_checkpointer) store->_checkpointer->Request();
+    store->_journalFrames = pages;
+    if (pages >= kCheckpointFrames && store->_checkpointer) store->_checkpointer->Request();
     return SQLITE_OK;
 }
 
@@ -640,6 +697,8 @@ bool PreferenceStore::WritePending() {
     if (!_db) return !_unsaved && !HasPendingWrites();
     if (!HasPendingWrites()) return true;
     sqlite3* db = _db.get();
+    // The helper thread truncates the journal holding this; a write waits for it rather than fail.
+    std::unique_lock<std::mutex> file(_fileMutex);
     // One change is one statement; several (a retry after failures) go in one transaction.
     const bool several = _pending.size() + (_deleteAllPending ? 1 : 0) > 1;
     std::string firstKey;
@@ -678,6 +737,8 @@ bool PreferenceStore::WritePending() {
         error = "the file was removed or moved while open";
     }
     if (rc == SQLITE_OK) {
+        LimitJournal();
+        file.unlock();
         _pending.clear();
         _deleteAllPending = false;
         if (!_reportedFailures.empty()) {
@@ -697,17 +758,51 @@ bool PreferenceStore::WritePending() {
     return false;
 }
 
+void PreferenceStore::LimitJournal() {
+    const int frames = _journalFrames.load(std::memory_order_relaxed);
+    if (frames < kHardLimitFrames) {
+        _hardLimitRetryFrames = kHardLimitFrames;
+        return;
+    }
+    if (frames < _hardLimitRetryFrames) return;
+    sqlite3* db = _db.get();
+    std::lock_guard<std::mutex> checkpoint(_checkpointMutex);  // the helper's checkpoint ends first
+    sqlite3_busy_timeout(db, kHardLimitWaitMs);
+    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_handler(db, &PreferenceStore::OnBusy, nullptr);
+    if (rc == SQLITE_OK) {
+        _journalFrames.store(0, std::memory_order_relaxed);
+    } else {
+        // Held by someone (a reader in another process): try again when the log has grown more,
+        // not on every commit.
+        _hardLimitRetryFrames = frames + kHardLimitFrames / 2;
+    }
+}
+
 bool PreferenceStore::Flush() {
     if (!_db) return !_unsaved && !HasPendingWrites();
+    // A write that failed for want of room (a full disk, a file-size limit) may fit once the log
+    // it was appended to is cut.
+    if (HasPendingWrites() && !_reportedFailures.empty()) CutJournal();
     const bool written = WritePending();
-    // PASSIVE: never waits for a reader (the dump, the other copy of the game reading a copy).
-    sqlite3_wal_checkpoint_v2(_db.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    CutJournal();
     return written;
+}
+
+void PreferenceStore::CutJournal() {
+    // A quiet moment: fold the whole journal and cut it to nothing. With no wait for a lock, a
+    // reader (the dump, the other copy of the game reading a copy) makes this fold what it can
+    // and leave the log as it is, as a passive checkpoint would.
+    std::lock_guard<std::mutex> file(_fileMutex);
+    std::lock_guard<std::mutex> checkpoint(_checkpointMutex);
+    if (sqlite3_wal_checkpoint_v2(_db.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) {
+        _journalFrames.store(0, std::memory_order_relaxed);
+    }
 }
 
 void PreferenceStore::Close() {
     if (_db) {
-        if (!WritePending()) {
+        if (!Flush()) {
             Log::Error(fmt::format("preferences: closing {} with {} unsaved change(s)", _path,
                                    _pending.size() + (_deleteAllPending ? 1 : 0)));
         }

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -172,6 +174,12 @@ private:
     /// Runs a bound write statement and resets it; returns the SQLite result code.
     int Run(sqlite3_stmt* statement);
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
+    static int OnBusy(void* unused, int tries);
+    /// After a commit: truncates the journal on this thread when it has outgrown its hard limit.
+    /// Call with _fileMutex held.
+    void LimitJournal();
+    /// Folds the whole journal into the file and truncates it, when no one else holds it.
+    void CutJournal();
 
     ValueMap _values;
     int _transactionDepth = 0;
@@ -189,6 +197,14 @@ private:
     Statement _upsert;
     Statement _delete;
     Statement _deleteAll;
+    // Held for every use of _db that writes, and by the helper thread while it truncates the
+    // journal.
+    std::mutex _fileMutex;
+    // Held for every checkpoint, so that one that must cut the log waits for another to end
+    // (SQLite refuses a second checkpoint at once). Taken after _fileMutex, never before.
+    std::mutex _checkpointMutex;
+    std::atomic<int> _journalFrames{0};  // frames in the journal after the last commit
+    int _hardLimitRetryFrames = 0;
     std::unique_ptr<Checkpointer> _checkpointer;  // before _db closes: it has a connection of its own
 };
 

@@ -670,6 +670,14 @@ bool TweenModule::Place(std::uint32_t seq, Tween tween, double atTime, bool appe
         c->loops = 1;
     }
     if (!std::isfinite(atTime) || atTime < 0.0) atTime = 0.0;
+    // The sequence's clock drives its tweens, so a tween's own update settings would be lost: a
+    // sequence that was given none takes them from the first tween placed with some (an
+    // interface tween on real time keeps running while the game's time scale is 0).
+    if (c->updateSet && !q.updateSet) {
+        q.update = c->update;
+        q.independent = c->independent;
+        q.updateSet = true;
+    }
     c->parent = seq;
     ++_staleActive;  // its entry in the active list is stale from now on
     c->elapsed = 0.0;

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasElement.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/DropShadow.h"
+#include "engine/ui/TextOutline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SpriteArt.h"
@@ -241,6 +242,19 @@ void CanvasSystem::BuildDrawList(UiDrawList& out) {
                 UiMeshWriter w(out, toWorld, scale);
                 w.SetShadow(shadow->EffectDistance(), shadow->EffectColor());
                 e.Populate(w);
+            }
+            if (auto* outline = e.GetObject().GetComponent<TextOutline>();
+                outline && outline->IsActiveAndEnabled() && outline->Width() > 0.0f) {
+                // Eight offset copies: the four sides and the four diagonals.
+                constexpr float kDiagonal = 0.70710678f;
+                static constexpr glm::vec2 kDirections[] = {{1, 0},  {-1, 0}, {0, 1},  {0, -1},
+                                                            {1, 1},  {1, -1}, {-1, 1}, {-1, -1}};
+                for (glm::vec2 d : kDirections) {
+                    if (d.x != 0.0f && d.y != 0.0f) d *= kDiagonal;
+                    UiMeshWriter w(out, toWorld, scale);
+                    w.SetShadow(d * outline->Width(), outline->EffectColor());
+                    e.Populate(w);
+                }
             }
             UiMeshWriter w(out, toWorld, scale);
             e.Populate(w);

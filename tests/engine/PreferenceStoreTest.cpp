@@ -923,3 +923,72 @@ TEST_F(PreferenceStoreTest, TransactionWritesAllOfItsChangesTogetherOrNone) {
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST_F(PreferenceStoreTest, JournalStaysSmallWhileEveryWriteCommitsAndAFlushEmptiesIt) {
+    // A coin written on every frame is a commit per frame: the journal must be folded back and
+    // started over while the writes keep coming, not only at quit.
+    auto store = Open();
+    const std::string wal = Path() + "-wal";
+    std::uintmax_t largest = 0;
+    std::map<std::string, int> ints;
+    size_t boardSize = 0;
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 100 == 99) {
+            boardSize = static_cast<size_t>(i % 9000);
+            ASSERT_TRUE(store->SetString("board", std::string(boardSize, 'b')))
+                << (_log.Lines().empty() ? "" : _log.Lines().back().text);
+        } else {
+            const std::string key = "coin" + std::to_string(i % 40);
+            ints[key] = i;
+            ASSERT_TRUE(store->SetInt(key, i)) << (_log.Lines().empty() ? "" : _log.Lines().back().text);
+        }
+        std::error_code ec;
+        largest = std::max(largest, fs::file_size(wal, ec));
+    }
+    EXPECT_LE(largest, 4u * 1024 * 1024) << "the journal grew past 4 MB";
+    EXPECT_GT(largest, 0u);
+    EXPECT_TRUE(store->Flush());
+    std::error_code ec;
+    EXPECT_EQ(fs::file_size(wal, ec), 0u) << "a flush at a quiet moment cuts the journal to nothing";
+    store.reset();
+    store = Open();
+    for (const auto& [key, value] : ints) EXPECT_EQ(store->GetInt(key), value) << key;
+    EXPECT_EQ(store->GetString("board").size(), boardSize);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST_F(PreferenceStoreTest, WritesPastAFileSizeLimitStayPendingWithOneLineAndAFlushSavesThemOnceTheLogIsCut) {
+    // The game ignores SIGXFSZ, so a write past `ulimit -f` fails with EFBIG instead of killing it.
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("Money", 0));
+    int failed = 0;
+    {
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.Active());
+        for (int i = 1; i <= 200; ++i) failed += store->SetInt("Money", i) ? 0 : 1;
+        EXPECT_GT(failed, 0) << "the log should have met the limit";
+        EXPECT_TRUE(store->HasPendingWrites());
+        ASSERT_EQ(_log.Count(LogLevel::Error), 1u) << "one line, not one per write";
+        EXPECT_TRUE(_log.ContainsFragment(Path())) << _log.Lines()[0].text;
+        EXPECT_EQ(store->GetInt("Money"), 200);
+        // Still under the limit: a flush cuts the log the writes were appended to, then they fit.
+        EXPECT_TRUE(store->Flush());
+        EXPECT_FALSE(store->HasPendingWrites());
+    }
+    EXPECT_EQ(_log.Count(LogLevel::Info), 1u);
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetInt("Money"), 200);
+}
+
+}  // namespace
+}  // namespace Engine

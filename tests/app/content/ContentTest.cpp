@@ -9,6 +9,7 @@
 #include <set>
 #include <stb_image.h>
 
+#include "GameSceneFixture.h"
 #include "RuntimeFixture.h"
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
@@ -45,9 +46,9 @@
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/level/FinishChunk.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
-#include "game/level/MountainController.h"
+#include "game/flow/MountainController.h"
 #include "game/level/PrefsContainer.h"
 
 namespace {
@@ -282,7 +283,8 @@ TEST_F(ContentTest, SoundsAreShortQuietAndDistinct) {
         float peak = 0.0f;
         for (float s : c.clip->Samples()) peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.05f) << "audible";
-        EXPECT_LE(peak, 0.6f) << "never harsh";
+        // Mastered to a common loudness; peaks stay under -1 dBFS (ContentSoundsTest).
+        EXPECT_LE(peak, 0.891f) << "never clipping";
         // Fades at both ends: no click of its own when it starts or stops.
         EXPECT_LT(std::abs(c.clip->Samples().front()), 0.01f);
         EXPECT_LT(std::abs(c.clip->Samples().back()), 0.01f);
@@ -299,18 +301,7 @@ TEST_F(ContentTest, SoundsAreShortQuietAndDistinct) {
 
 // The whole scene: boots, climbs with Space held and wins at the summit. Fast and untiring
 // tuning so the climb takes seconds.
-class GameSceneTest : public RuntimeFixture {
-protected:
-    void SetUp() override {
-        R().GetResources().AddText(
-            "UpgradesSettings",
-            R"({"baseSpeed": 10, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0, "MaxTirednessIncrese": 1000})");
-        RegisterScenes(R());
-        R().LoadScene("Game");
-        Frames(2);
-    }
-    Game::LevelManager& Level() { return *Game::LevelManager::Instance(); }
-};
+class GameSceneTest : public GameSceneFixture {};
 
 TEST_F(GameSceneTest, TheRopeTeamClimbsEveryLevelToTheSummit) {
     for (int level = 0; level < 5; ++level) {
