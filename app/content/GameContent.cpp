@@ -13,6 +13,7 @@
 #include "app/content/MeshKit.h"
 #include "appcore/audio/SFXManager.h"
 #include "appcore/pools/Pool.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/TemplateRegistry.h"
@@ -29,6 +30,7 @@
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/BuyClimberButton.h"
+#include "game/interface/ClimbFeedback.h"
 #include "game/interface/ClimbedDistanceView.h"
 #include "game/interface/HighScoreView.h"
 #include "game/interface/MergeButton.h"
@@ -163,6 +165,51 @@ void BuildWorldReadouts(Engine::Runtime& runtime) {
     put("Pole", pole.Build("BestPole"), AddMaterial(runtime, "BestPole", Hex(0xEDEDED)));
     put("Pennant", cloth.Build("BestPennant"), AddMaterial(runtime, "BestPennant", Hex(0xE53935), "Unlit"));
     marker->AddComponent<Game::HighScoreView>();
+}
+
+// The tuning assets are authored files a player can break; the game then plays on the built-in
+// tuning (construction defaults, the climbers and level looks this content registers).
+Game::LevelSettings* LoadLevelSettings(Engine::Runtime& runtime) {
+    auto& resources = runtime.GetResources();
+    Game::LevelSettings* settings = resources.Load<Game::LevelSettings>("LevelSettings");
+    if (!settings) {
+        Engine::Log::Warning("LevelSettings could not be read; using the built-in defaults");
+        settings = resources.CreateInstance<Game::LevelSettings>("LevelSettings");
+    }
+    auto& registry = runtime.GetModule<Engine::TemplateRegistry>();
+    bool anyKnown = false;
+    for (size_t level = 1; level <= settings->UnitCount(); ++level)
+        if (const std::string& name = settings->UnitName(level); registry.Has(name)) anyKnown = true;
+    if (!anyKnown) {
+        Engine::Log::Warning("LevelSettings: Units names no climber template; using the built-in climbers");
+        std::vector<std::string> units;
+        for (int level = 1; level <= kClimberLevels; ++level) units.push_back(ClimberTemplateName(level));
+        settings->SetUnits(std::move(units));
+    }
+    if (settings->LevelCount() == 0) {
+        Engine::Log::Warning("LevelSettings: Levels is empty; using the built-in levels");
+        std::vector<Game::LevelInfo> levels;
+        for (const LevelLook& look : LevelLooks()) {
+            const std::string id = look.id;
+            Game::LevelInfo info;
+            info.SetEnv("Env_" + id);
+            info.SetFullMountains("FullMountains_" + id);
+            info.SetSkybox("Sky_" + id);
+            info.SetFogColor(look.fog);
+            info.SetFinishChunk("FinishChunk_" + id);
+            info.SetChunks({"Chunk_" + id + "_A", "Chunk_" + id + "_B", "Chunk_" + id + "_C"});
+            levels.push_back(std::move(info));
+        }
+        settings->SetLevels(std::move(levels));
+    }
+    return settings;
+}
+
+Game::UpgradesSettings* LoadUpgradesSettings(Engine::Runtime& runtime) {
+    auto& resources = runtime.GetResources();
+    if (auto* settings = resources.Load<Game::UpgradesSettings>("UpgradesSettings")) return settings;
+    Engine::Log::Warning("UpgradesSettings could not be read; using the built-in defaults");
+    return resources.CreateInstance<Game::UpgradesSettings>("UpgradesSettings");
 }
 
 void SetLookOfLevel(Engine::Runtime& runtime, const LevelLook& look) {
@@ -302,6 +349,8 @@ void BuildGameScene(Engine::Scene& scene) {
     // The interface.
     InterfaceLayout layout = BuildInterface(runtime);
     auto* ui = layout.canvas->AddComponent<Game::UIManager>();
+    // The interface's answer to the climb: camera kicks, haptics, sounds, labels, panels.
+    layout.canvas->AddComponent<Game::ClimbFeedback>();
     if (const auto* label = registry.Find("LevelLabel")) ui->SetUnitLevelViewTemplate(*label);
     ui->SetUiContainer(&layout.labelContainer->GetTransform());
     ui->SetStartPanel(layout.startPanel);
@@ -337,8 +386,8 @@ void BuildGameScene(Engine::Scene& scene) {
 
     levelManager->SetUI(ui);
     levelManager->SetRopeWind(wind);
-    levelManager->SetLevelSettings(runtime.GetResources().Load<Game::LevelSettings>("LevelSettings"));
-    levelManager->SetUpgradesSettings(runtime.GetResources().Load<Game::UpgradesSettings>("UpgradesSettings"));
+    levelManager->SetLevelSettings(LoadLevelSettings(runtime));
+    levelManager->SetUpgradesSettings(LoadUpgradesSettings(runtime));
     levelManager->SetUnitsMergeController(board);
     levelManager->SetUnitsMovementController(climb);
     levelManager->SetCameraController(camera);

@@ -5,7 +5,7 @@
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/NumberFormat.h"
-#include "game/flow/LevelManager.h"
+#include "game/level/LevelContext.h"
 
 namespace Game {
 
@@ -27,7 +27,7 @@ void ClimbedDistanceView::SetHeight(float y) {
 }
 
 void ClimbedDistanceView::Start() {
-    LevelManager* level = LevelManager::Instance();
+    LevelContext* level = Context();
     if (!level) return;
     if (level->Stage() == LevelStage::Playing) {
         OnStageChanged();
@@ -38,21 +38,21 @@ void ClimbedDistanceView::Start() {
 }
 
 void ClimbedDistanceView::OnStageChanged() {
-    LevelManager* level = LevelManager::Instance();
+    LevelContext* level = Context();
     if (!level) return;
     if (level->Stage() == LevelStage::Finish) {
         GetObject().SetActive(false);
     } else if (level->Stage() == LevelStage::Playing) {
-        auto* movement = level->UnitsMovementController();
+        auto* movement = ClimbController();
         Unit* leader = movement ? movement->FirstUnit() : nullptr;
         _followTarget = leader ? &leader->GetObject() : nullptr;
     }
 }
 
 void ClimbedDistanceView::Update() {
-    LevelManager* level = LevelManager::Instance();
+    LevelContext* level = Context();
     if (!level || level->Stage() != LevelStage::Playing) return;
-    if (auto* movement = level->UnitsMovementController())
+    if (auto* movement = ClimbController())
         if (auto* text = _distanceDisplay.Get()) text->SetText(FormatDistance(movement->TotalClimbedDistance()));
     if (auto* target = _followTarget.Get()) SetHeight(target->GetTransform().Position().y + _offset);
 }

@@ -192,7 +192,8 @@ TEST_F(LevelFlowTest, StoredLevelNumbersOfAnySizePickADescription) {
         int stored;
         float fogRed;
     };
-    for (const Case& c : std::vector<Case>{{-7, 0.9f}, {INT_MAX, 0.9f}, {INT_MIN, 0.1f}, {2, 0.1f}}) {
+    // A level below 0 is a damaged save: it plays level 0 (the first description).
+    for (const Case& c : std::vector<Case>{{-7, 0.1f}, {INT_MAX, 0.9f}, {INT_MIN, 0.1f}, {2, 0.1f}}) {
         FreshRuntime();
         Prepare();
         Prefs().SetInt("level", c.stored);
