@@ -8,6 +8,7 @@
 #include "app/content/ContentSounds.h"
 #include "app/content/GameSoundEvents.h"
 #include "app/content/InterfaceLayout.h"
+#include "app/content/LevelFog.h"
 #include "app/content/LevelContent.h"
 #include "app/content/MeshKit.h"
 #include "appcore/audio/SFXManager.h"
@@ -244,14 +245,14 @@ void BuildAmbientParticles(Engine::Runtime& runtime, const LevelLook& look) {
     o->GetTransform().SetPosition({0.0f, 10.0f, -3.0f});
     o->GetTransform().SetEulerAngles({180.0f, 0.0f, 0.0f});  // falling
     auto* p = o->AddComponent<Engine::ParticleEffect>();
-    p->SetEmissionRate(14.0f);
+    p->SetEmissionRate(look.particleRate);
     p->SetStartLifetime(6.0f);
     p->SetStartSpeed(1.2f);
     p->SetStartSize(0.07f);
     p->SetStartColor(look.ledgeGlows ? Hex(0xFFB070, 0.9f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.8f));
     p->SetShapeRadius(7.0f);
     p->SetConeAngle(20.0f);
-    p->SetMaxParticles(120);
+    p->SetMaxParticles(static_cast<int>(look.particleRate * 6.5f));
     p->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
     auto* layer = o->AddComponent<Game::EnvParticles>();
     layer->SetMinHeight(10.0f);
@@ -313,9 +314,13 @@ void BuildGameScene(Engine::Scene& scene) {
     if (!registry.Has(ClimberTemplateName(1))) RegisterGameContent(runtime);
 
     const int level = Game::PrefsContainer(runtime.Prefs()).Level();
-    const auto& looks = LevelLooks();
-    const LevelLook& look = looks[static_cast<size_t>(((level % 5) + 5) % 5)];
+    // Past the fifth level the five looks come back at other times of day and in other weather.
+    const LevelLook look = LookOfLevel(level);
     SetLookOfLevel(runtime, look);
+    ColorLevelMaterials(runtime, look);
+    // The first five keep the fog their level description gives; the changed forms bring their own.
+    if (level >= static_cast<int>(LevelLooks().size()))
+        runtime.CreateObject("LevelFog")->AddComponent<LevelFog>()->SetColor(look.fog);
 
     auto* sfx = runtime.CreateObject("SFXManager")->AddComponent<Game::SFXManager>();
     sfx->SetButtonClick(ContentSounds::SoftClick());

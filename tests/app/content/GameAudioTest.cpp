@@ -20,6 +20,7 @@
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/BuyClimberButton.h"
+#include "game/interface/TapControl.h"
 #include "game/flow/LevelManager.h"
 #include "toolkit/UI/SettingsToggles.h"
 #include "toolkit/UI/SimpleSettingsButton.h"
@@ -140,7 +141,7 @@ TEST_F(GameAudioTest, EachLookHasItsLoopInTheMusicGroup) {
 }
 
 // Taps on the rock while climbing each play the tock, at pitches that keep changing; the same
-// presses before the climb do nothing.
+// presses before the climb are silent.
 TEST_F(GameAudioTest, TapsOnTheRockPlayAVaryingTock) {
     R().GetInput().PressPointer({540.0f, 900.0f});
     Frames(1);
@@ -162,6 +163,11 @@ TEST_F(GameAudioTest, TapsOnTheRockPlayAVaryingTock) {
         Frames(7);  // about 7 taps a second: each tock has ended before the next
     }
     EXPECT_GE(pitches.size(), 4u);
+    // A tap of the autoplayer or a replay goes to the tap control directly: heard the same.
+    Frames(10);
+    ASSERT_EQ(Playing(Audio().TapClip()), 0u);
+    R().FindComponent<Game::TapControl>()->Tap();
+    EXPECT_EQ(Playing(Audio().TapClip()), 1u);
 }
 
 // Holds pay with a coin sound, no more often than the coin interval; purchases and refused
