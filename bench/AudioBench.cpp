@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -60,6 +60,12 @@ BENCHMARK(BM_PooledSoundEffects)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The music of a level look, written a frame slice at a time as GameAudio does: the longest
 // slice (the last one, which also masters the loop) is what a frame pays; the sum is the
 // whole cost of a look change. Reports both, and the loop's size in memory.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void BM_MusicComposeSlices(benchmark::State& state) {
     double worst = 0.0, total = 0.0, bytes = 0.0;
     int slices = 0;
@@ -68,9 +74,10 @@ void BM_MusicComposeSlices(benchmark::State& state) {
             Content::MusicComposer composer(look);
             bool done = false;
             while (!done) {
-                const auto start = std::chrono::steady_clock::now();
+                // The thread's own CPU time: a shared machine's preemption is not the slice's cost.
+                const double start = ThreadSeconds();
                 done = composer.Compose(Content::GameAudio::kNotesPerFrame);
-                const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const double s = ThreadSeconds() - start;
                 worst = std::max(worst, s);
                 total += s;
                 ++slices;

@@ -110,7 +110,7 @@ std::vector<MusicComposer::Note> Score(const MusicLook& look) {
         if (barStart) step = look.chords[static_cast<size_t>(e / (kBeatsPerBar * 2))] + 7 * (position / 5);
         const double note = look.root + 24.0 + Step(look, step) + (bright > 0.8 ? 12.0 : 0.0);
         const double velocity = barStart ? 1.0 : 0.55 + 0.05 * dice.Below(8);
-        score.push_back(MakeNote(e * beat / 2.0, Midi(note), 0.004, 0.0, 1.4, 0.0, 0.045 * velocity,
+        score.push_back(MakeNote(e * beat / 2.0, Midi(note), 0.004, 0.0, 1.4, 0.0, 0.1 * velocity,
                                  {{1.0, 1.0}, {2.0, 0.22}, {3.0, 0.06 * bright}}));
     }
     return score;
