@@ -106,6 +106,12 @@ LayoutKind Plain(const char* name) {
     return {name, {}, [](Engine::SceneObject& o, const LayoutParams&) { o.AddComponent<T>(); }};
 }
 
+// A readout that writes the text (or fills the image) on its own element.
+template <class T, class Part, void (T::*Set)(Part*)>
+LayoutKind Readout(const char* name) {
+    return {name, {}, [](Engine::SceneObject& o, const LayoutParams&) { (o.AddComponent<T>()->*Set)(Own<Part>(o)); }};
+}
+
 const std::vector<LayoutKind>& Kinds() {
     static const std::vector<LayoutKind> kinds{
         {"Button", {}, [](Engine::SceneObject& o, const LayoutParams&) {
@@ -128,30 +134,19 @@ const std::vector<LayoutKind>& Kinds() {
              o.AddComponent<Game::TapControl>()->SetTapsPerSecondView(
                  view ? view->GetComponent<Game::TapsPerSecondView>() : nullptr);
          }},
-        {"TapsPerSecondView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::TapsPerSecondView>()->SetTextDisplay(Own<Engine::Text>(o));
-         }},
-        {"UnitsSpeedView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::UnitsSpeedView>()->SetFill(Own<Engine::Image>(o));
-         }},
-        {"LevelNumberView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::LevelNumberView>()->SetLevelNubmerDisplay(Own<Engine::Text>(o));
-         }},
+        Readout<Game::TapsPerSecondView, Engine::Text, &Game::TapsPerSecondView::SetTextDisplay>("TapsPerSecondView"),
+        Readout<Game::UnitsSpeedView, Engine::Image, &Game::UnitsSpeedView::SetFill>("UnitsSpeedView"),
+        Readout<Game::LevelNumberView, Engine::Text, &Game::LevelNumberView::SetLevelNubmerDisplay>("LevelNumberView"),
         {"MoneyCountView", {{"MoneyIcon", P::Reference}}, [](Engine::SceneObject& o, const LayoutParams& p) {
              auto* money = o.AddComponent<Game::MoneyCountView>();
              money->SetCountDisplay(Own<Engine::Text>(o));
              Engine::SceneObject* icon = p.Object("MoneyIcon");
              money->SetMoneyIcon(icon ? &icon->GetTransform() : nullptr);
          }},
-        {"UnitsTirednessIncreseView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::UnitsTirednessIncreseView>()->SetTextDisplay(Own<Engine::Text>(o));
-         }},
-        {"EarnedMoneyView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::EarnedMoneyView>()->SetEarndeDisplay(Own<Engine::Text>(o));
-         }},
-        {"EarningTextView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::EarningTextView>()->SetTextDisplay(Own<Engine::Text>(o));
-         }},
+        Readout<Game::UnitsTirednessIncreseView, Engine::Text, &Game::UnitsTirednessIncreseView::SetTextDisplay>(
+            "UnitsTirednessIncreseView"),
+        Readout<Game::EarnedMoneyView, Engine::Text, &Game::EarnedMoneyView::SetEarndeDisplay>("EarnedMoneyView"),
+        Readout<Game::EarningTextView, Engine::Text, &Game::EarningTextView::SetTextDisplay>("EarningTextView"),
         {"UnitLevelView", {{"Clamp", P::Bool}}, [](Engine::SceneObject& o, const LayoutParams& p) {
              auto* view = o.AddComponent<Game::UnitLevelView>();
              view->SetLevelDisplay(o.GetComponentInChildren<Engine::Text>());
