@@ -57,9 +57,9 @@ void BM_PooledSoundEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_PooledSoundEffects)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The music of a level look, written a frame slice at a time as GameAudio does: the longest
-// slice (the last one, which also masters the loop) is what a frame pays; the sum is the
-// whole cost of a look change. Reports both, and the loop's size in memory.
+// The music of a level look, written a frame slice at a time as GameAudio does, for every look
+// and form: the longest slice is what a frame pays; the sum is the whole cost of a look
+// change. Reports both, and the largest loop's size in memory.
 double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -70,8 +70,9 @@ void BM_MusicComposeSlices(benchmark::State& state) {
     double worst = 0.0, total = 0.0, bytes = 0.0;
     int slices = 0;
     for (auto _ : state) {
-        for (int look = 0; look < Content::ContentSounds::kMusicLooks; ++look) {
-            Content::MusicComposer composer(look);
+        for (int form = 0; form < Content::ContentSounds::kMusicLooks * Content::MusicComposer::kVariants; ++form) {
+            Content::MusicComposer composer(form % Content::ContentSounds::kMusicLooks,
+                                            form / Content::ContentSounds::kMusicLooks);
             bool done = false;
             while (!done) {
                 // The thread's own CPU time: a shared machine's preemption is not the slice's cost.
@@ -87,7 +88,8 @@ void BM_MusicComposeSlices(benchmark::State& state) {
             benchmark::DoNotOptimize(clip);
         }
     }
-    const double looks = static_cast<double>(state.iterations()) * Content::ContentSounds::kMusicLooks;
+    const double looks = static_cast<double>(state.iterations()) * Content::ContentSounds::kMusicLooks *
+                         Content::MusicComposer::kVariants;
     state.counters["ms_worst_slice"] = worst * 1e3;
     state.counters["ms_per_look"] = total * 1e3 / looks;
     state.counters["slices_per_look"] = slices / looks;

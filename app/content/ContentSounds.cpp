@@ -241,13 +241,13 @@ std::shared_ptr<Engine::SoundClip> ContentSounds::PurchaseRefused() {
     return Finish("PurchaseRefused", std::move(s));
 }
 
-std::shared_ptr<Engine::SoundClip> ContentSounds::Music(int look) {
-    MusicComposer composer(look);
+std::shared_ptr<Engine::SoundClip> ContentSounds::Music(int look, int variant) {
+    MusicComposer composer(look, variant);
     while (!composer.Compose(1 << 20)) {
     }
     return composer.TakeClip();
 }
 
-double ContentSounds::MusicLoopSeconds(int look) { return MusicComposer::LoopSeconds(look); }
+double ContentSounds::MusicLoopSeconds(int look, int variant) { return MusicComposer::LoopSeconds(look, variant); }
 
 }  // namespace Content
