@@ -40,6 +40,7 @@
 #include "game/interface/UnitLevelView.h"
 #include "game/interface/UnitsSpeedView.h"
 #include "game/interface/UnitsTirednessIncreseView.h"
+#include "game/interface/WinPanelSkip.h"
 #include "toolkit/UI/SettingsToggles.h"
 #include "toolkit/UI/SimpleSettingsButton.h"
 #include "toolkit/UI/UIAnimation.h"
@@ -121,6 +122,7 @@ const std::vector<LayoutKind>& Kinds() {
         Plain<Engine::CanvasGroup>("CanvasGroup"),
         Plain<Game::ButtonClickImpact>("ButtonClickImpact"),
         Plain<Game::MergeButtonClickImpact>("MergeButtonClickImpact"),
+        Plain<Game::WinPanelSkip>("WinPanelSkip"),
         {"PulseScale", {{"Amount", P::Number}, {"Period", P::Number}}, [](Engine::SceneObject& o, const LayoutParams& p) {
              auto* pulse = o.AddComponent<PulseScale>();
              pulse->SetAmount(p.Number("Amount", 1.08f));
