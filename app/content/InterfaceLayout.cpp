@@ -35,6 +35,7 @@
 #include "game/interface/MoneyCountView.h"
 #include "game/interface/SpeedButton.h"
 #include "game/interface/StrenghtButton.h"
+#include "game/interface/SummitProgressView.h"
 #include "game/interface/TapControl.h"
 #include "game/interface/TapsPerSecondView.h"
 #include "game/interface/UnitLevelView.h"
@@ -153,6 +154,20 @@ const std::vector<LayoutKind>& Kinds() {
              auto* view = o.AddComponent<Game::UnitLevelView>();
              view->SetLevelDisplay(o.GetComponentInChildren<Engine::Text>());
              view->SetClampToTheCanvasBoundaries(p.Bool("Clamp", true));
+         }},
+        // The way to the summit on its own element (the bar), with its fill, best-height marker
+        // and texts.
+        {"SummitProgressView",
+         {{"Fill", P::Reference}, {"BestMarker", P::Reference}, {"BestText", P::Reference}, {"SummitText", P::Reference}},
+         [](Engine::SceneObject& o, const LayoutParams& p) {
+             auto* view = o.AddComponent<Game::SummitProgressView>();
+             Engine::SceneObject* fill = p.Object("Fill");
+             Engine::SceneObject* marker = p.Object("BestMarker");
+             view->SetBar(&Engine::RectTransform::On(o));
+             view->SetFill(fill ? fill->GetComponent<Engine::Image>() : nullptr);
+             view->SetBestMarker(marker ? &Engine::RectTransform::On(*marker) : nullptr);
+             view->SetBestText(TextAt(p.Object("BestText")));
+             view->SetSummitText(TextAt(p.Object("SummitText")));
          }},
         PurchaseKind<Game::BuyClimberButton>("BuyClimberButton"),
         PurchaseKind<Game::MergeButton>("MergeButton"),
