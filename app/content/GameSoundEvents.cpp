@@ -13,17 +13,12 @@
 
 namespace Content {
 
-int GameSoundEvents::LookOfLevel(int level) {
-    constexpr int n = 5;
-    return ((level % n) + n) % n;
-}
-
 void GameSoundEvents::Start() {
     Engine::Runtime& runtime = GetRuntime();
     GameAudio& audio = GameAudio::Ensure(runtime);
     Game::LevelManager* level = Game::LevelManager::Instance();
     if (!level) return;
-    audio.SetMusicLook(LookOfLevel(level->PrefsContainer().Level()));
+    audio.SetMusicForLevel(level->PrefsContainer().Level());
 
     Game::LevelContext& context = *level->Context();
     context.OnPlay.Add(this, [this] {

@@ -17,9 +17,6 @@ public:
     static constexpr float kWarnTiredness = 0.7f;
     static constexpr float kRearmTiredness = 0.5f;
 
-    /// The level look of a saved level (level mod 5, also for negative values).
-    static int LookOfLevel(int level);
-
 protected:
     void Start() override;
     void Update() override;

@@ -35,11 +35,13 @@
 #include "game/interface/MoneyCountView.h"
 #include "game/interface/SpeedButton.h"
 #include "game/interface/StrenghtButton.h"
+#include "game/interface/SummitProgressView.h"
 #include "game/interface/TapControl.h"
 #include "game/interface/TapsPerSecondView.h"
 #include "game/interface/UnitLevelView.h"
 #include "game/interface/UnitsSpeedView.h"
 #include "game/interface/UnitsTirednessIncreseView.h"
+#include "game/interface/WinPanelSkip.h"
 #include "toolkit/UI/SettingsToggles.h"
 #include "toolkit/UI/SimpleSettingsButton.h"
 #include "toolkit/UI/UIAnimation.h"
@@ -121,6 +123,7 @@ const std::vector<LayoutKind>& Kinds() {
         Plain<Engine::CanvasGroup>("CanvasGroup"),
         Plain<Game::ButtonClickImpact>("ButtonClickImpact"),
         Plain<Game::MergeButtonClickImpact>("MergeButtonClickImpact"),
+        Plain<Game::WinPanelSkip>("WinPanelSkip"),
         {"PulseScale", {{"Amount", P::Number}, {"Period", P::Number}}, [](Engine::SceneObject& o, const LayoutParams& p) {
              auto* pulse = o.AddComponent<PulseScale>();
              pulse->SetAmount(p.Number("Amount", 1.08f));
@@ -151,6 +154,20 @@ const std::vector<LayoutKind>& Kinds() {
              auto* view = o.AddComponent<Game::UnitLevelView>();
              view->SetLevelDisplay(o.GetComponentInChildren<Engine::Text>());
              view->SetClampToTheCanvasBoundaries(p.Bool("Clamp", true));
+         }},
+        // The way to the summit on its own element (the bar), with its fill, best-height marker
+        // and texts.
+        {"SummitProgressView",
+         {{"Fill", P::Reference}, {"BestMarker", P::Reference}, {"BestText", P::Reference}, {"SummitText", P::Reference}},
+         [](Engine::SceneObject& o, const LayoutParams& p) {
+             auto* view = o.AddComponent<Game::SummitProgressView>();
+             Engine::SceneObject* fill = p.Object("Fill");
+             Engine::SceneObject* marker = p.Object("BestMarker");
+             view->SetBar(&Engine::RectTransform::On(o));
+             view->SetFill(fill ? fill->GetComponent<Engine::Image>() : nullptr);
+             view->SetBestMarker(marker ? &Engine::RectTransform::On(*marker) : nullptr);
+             view->SetBestText(TextAt(p.Object("BestText")));
+             view->SetSummitText(TextAt(p.Object("SummitText")));
          }},
         PurchaseKind<Game::BuyClimberButton>("BuyClimberButton"),
         PurchaseKind<Game::MergeButton>("MergeButton"),

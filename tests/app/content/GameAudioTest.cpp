@@ -8,6 +8,7 @@
 #include "app/content/ContentSounds.h"
 #include "app/content/GameAudio.h"
 #include "app/content/GameSoundEvents.h"
+#include "app/content/MusicComposer.h"
 #include "appcore/audio/AudioContainerExtensions.h"
 #include "appcore/audio/AudioGroupManager.h"
 #include "appcore/audio/AudioStream.h"
@@ -127,12 +128,14 @@ TEST_F(GameAudioTest, EachLookHasItsLoopInTheMusicGroup) {
     Level().PrefsContainer().SetLevel(6);
     R().LoadScene("Game");
     Frames(2);
+    // Level 7 (stored as 6): the second look in its second form, as the scenery shows it.
     EXPECT_EQ(Audio().MusicLook(), 1);
+    EXPECT_EQ(Audio().MusicVariant(), 1);
     FramesUntilMusic();
     AppCore::AudioStream* next = Audio().MusicStream();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, music);
-    EXPECT_EQ(next->Clip()->Name(), Content::ContentSounds::Music(1)->Name());
+    EXPECT_EQ(next->Clip()->Name(), Content::MusicComposer::Name(1, 1));
     Seconds(GameAudio::kMusicFadeOut + 0.5);
     EXPECT_FALSE(music->Source()->IsPlaying()) << "the old look's loop has faded out and stopped";
     const auto loops = MusicGroup().GetStreams(std::string(GameAudio::kMusicID));
