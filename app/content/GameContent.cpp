@@ -110,7 +110,7 @@ Game::CameraController* BuildCameraRig(Engine::Runtime& runtime) {
     // the summit view, and the whole range from afar after the win.
     Engine::SceneObject* start = mount("StartMount", {0.0f, 7.5f, -20.5f}, {21.0f, 0.0f, 0.0f});
     Engine::SceneObject* climb = mount("ClimbMount", {0.0f, 0.4f, -11.5f}, {-15.0f, 0.0f, 0.0f});
-    Engine::SceneObject* finish = mount("FinishMount", {0.0f, 3.2f, -8.5f}, {13.0f, 0.0f, 0.0f});
+    Engine::SceneObject* finish = mount("FinishMount", {0.0f, 3.6f, -10.5f}, {3.0f, 0.0f, 0.0f});
     Engine::SceneObject* full = mount("FullMountainsMount", {0.0f, 10.0f, -110.0f}, {14.0f, 0.0f, 0.0f});
     Engine::SceneObject* cameraObject = start->CreateChild("Camera");
     auto* camera = cameraObject->AddComponent<Engine::Camera>();
