@@ -1,6 +1,7 @@
 #include "game/level/LevelSettings.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -17,6 +18,13 @@ const Engine::ObjectTemplate* LevelSettings::GetUnitByLevel(int level) const {
     const long long last = static_cast<long long>(_units.size()) - 1;
     const long long index = std::clamp(static_cast<long long>(level) - 1, 0LL, last);
     return Engine::TemplateRegistry::Current().Find(_units[static_cast<size_t>(index)], Name() + ".Units");
+}
+
+int LevelSettings::ChunksForLevel(int level) const {
+    long long chunks = _chunksInLevel;
+    if (_extraChunkEveryLevels > 0 && level > 0) chunks += level / _extraChunkEveryLevels;
+    if (_maxChunksInLevel > 0) chunks = std::min<long long>(chunks, std::max(_maxChunksInLevel, _chunksInLevel));
+    return static_cast<int>(std::min<long long>(chunks, std::numeric_limits<int>::max()));
 }
 
 LevelInfo LevelSettings::GetLevelInfoByLevel(int level) const {
@@ -37,6 +45,8 @@ void LevelSettings::ReadJson(const nlohmann::json& json) {
         fields.Field("UnitsForMerge", _unitsForMerge);
         fields.Field("ChunksInLevel", _chunksInLevel);
         fields.Field("ChunksOffset", _chunksOffset);
+        fields.Field("ExtraChunkEveryLevels", _extraChunkEveryLevels);
+        fields.Field("MaxChunksInLevel", _maxChunksInLevel);
         fields.Field("SpeedReduce", _speedReduce);
         fields.Field("AddSpeedByTap", _addSpeedByTap);
         fields.Field("BaseEarning", _baseEarning);

@@ -28,6 +28,15 @@ public:
     int BaseEarning() const { return _baseEarning; }
     /// ChunksOffset × ChunksInLevel.
     float MountainHeight() const { return _chunksOffset * static_cast<float>(_chunksInLevel); }
+    /// Ordinary chunks of the mountain at a saved level number (0 for the first level): later
+    /// levels climb further. ChunksInLevel, plus one chunk per ExtraChunkEveryLevels levels
+    /// when that is above 0, up to MaxChunksInLevel when that is above 0. Without the two
+    /// authored fields every level has ChunksInLevel chunks.
+    int ChunksForLevel(int level) const;
+    /// ChunksOffset × ChunksForLevel(level).
+    float MountainHeightForLevel(int level) const {
+        return _chunksOffset * static_cast<float>(ChunksForLevel(level));
+    }
 
     /// The climber template of a climber level, clamped into the table (levels of 0 or less use
     /// the first, levels past the table the last). None, with the error
@@ -46,6 +55,10 @@ public:
     void SetUnitsForMerge(int value) { _unitsForMerge = value; }
     void SetChunksInLevel(int value) { _chunksInLevel = value; }
     void SetChunksOffset(float value) { _chunksOffset = value; }
+    void SetChunksGrowth(int extraChunkEveryLevels, int maxChunksInLevel) {
+        _extraChunkEveryLevels = extraChunkEveryLevels;
+        _maxChunksInLevel = maxChunksInLevel;
+    }
     void SetUnits(std::vector<std::string> names) { _units = std::move(names); }
     void SetLevels(std::vector<LevelInfo> levels) { _levels = std::move(levels); }
 
@@ -53,6 +66,8 @@ private:
     int _unitsForMerge = 3;
     int _chunksInLevel = 1;
     float _chunksOffset = 20.0f;
+    int _extraChunkEveryLevels = 0;  // 0: every level has ChunksInLevel chunks
+    int _maxChunksInLevel = 0;       // 0: no cap
     float _speedReduce = 1.3f;
     float _addSpeedByTap = 0.3f;
     int _baseEarning = 1;
