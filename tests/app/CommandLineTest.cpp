@@ -83,3 +83,14 @@ TEST(CommandLine, ReadsTheReplayOptionsAndRefusesWhatAReplayBringsItself) {
         EXPECT_FALSE(Parse(args).error.empty()) << joined;
     }
 }
+
+TEST(CommandLine, ReadsTheTappingStrategy) {
+    EXPECT_EQ(Parse({"--headless", "--autoplay"}).strategy, "steady") << "steady tapping unless told otherwise";
+    for (const char* name : {"steady", "pacer"}) {
+        const CommandLine c = Parse({"--headless", "--autoplay", "--strategy", name, "--tps", "8"});
+        EXPECT_TRUE(c.error.empty()) << c.error;
+        EXPECT_EQ(c.strategy, name);
+    }
+    for (const char* bad : {"fast", "", "Pacer"}) EXPECT_FALSE(Parse({"--headless", "--autoplay", "--strategy", bad}).error.empty()) << bad;
+    EXPECT_FALSE(Parse({"--headless", "--autoplay", "--strategy"}).error.empty());
+}
