@@ -1,7 +1,6 @@
 #include "game/level/LevelSettings.h"
 
 #include <algorithm>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -21,10 +20,8 @@ const Engine::ObjectTemplate* LevelSettings::GetUnitByLevel(int level) const {
 }
 
 int LevelSettings::ChunksForLevel(int level) const {
-    long long chunks = _chunksInLevel;
-    if (_extraChunkEveryLevels > 0 && level > 0) chunks += level / _extraChunkEveryLevels;
-    if (_maxChunksInLevel > 0) chunks = std::min<long long>(chunks, std::max(_maxChunksInLevel, _chunksInLevel));
-    return static_cast<int>(std::min<long long>(chunks, std::numeric_limits<int>::max()));
+    if (_chunksByLevel.empty() || level < 0) return _chunksInLevel;
+    return _chunksByLevel[std::min(static_cast<size_t>(level), _chunksByLevel.size() - 1)];
 }
 
 LevelInfo LevelSettings::GetLevelInfoByLevel(int level) const {
@@ -45,8 +42,7 @@ void LevelSettings::ReadJson(const nlohmann::json& json) {
         fields.Field("UnitsForMerge", _unitsForMerge);
         fields.Field("ChunksInLevel", _chunksInLevel);
         fields.Field("ChunksOffset", _chunksOffset);
-        fields.Field("ExtraChunkEveryLevels", _extraChunkEveryLevels);
-        fields.Field("MaxChunksInLevel", _maxChunksInLevel);
+        fields.Field("ChunksByLevel", _chunksByLevel);
         fields.Field("SpeedReduce", _speedReduce);
         fields.Field("AddSpeedByTap", _addSpeedByTap);
         fields.Field("BaseEarning", _baseEarning);
@@ -54,6 +50,14 @@ void LevelSettings::ReadJson(const nlohmann::json& json) {
     } catch (const Engine::JsonError& e) {
         throw Engine::AssetError(e.what());
     }
+    // A mountain has at least one ordinary chunk; an entry below that climbs as the first level.
+    for (size_t i = 0; i < _chunksByLevel.size(); ++i)
+        if (_chunksByLevel[i] < 1) {
+            Engine::Log::Warning("LevelSettings: ChunksByLevel[" + std::to_string(i) + "] is " +
+                                 std::to_string(_chunksByLevel[i]) + ", below 1; using ChunksInLevel (" +
+                                 std::to_string(_chunksInLevel) + ") instead");
+            _chunksByLevel[i] = _chunksInLevel;
+        }
     if (auto it = json.find("Levels"); it != json.end() && !it->is_null()) {
         if (!it->is_array()) throw Engine::AssetError("Levels must be an array");
         std::vector<LevelInfo> levels(it->size());

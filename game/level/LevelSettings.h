@@ -28,10 +28,10 @@ public:
     int BaseEarning() const { return _baseEarning; }
     /// ChunksOffset × ChunksInLevel.
     float MountainHeight() const { return _chunksOffset * static_cast<float>(_chunksInLevel); }
-    /// Ordinary chunks of the mountain at a saved level number (0 for the first level): later
-    /// levels climb further. ChunksInLevel, plus one chunk per ExtraChunkEveryLevels levels
-    /// when that is above 0, up to MaxChunksInLevel when that is above 0. Without the two
-    /// authored fields every level has ChunksInLevel chunks.
+    /// Ordinary chunks of the mountain at a saved level number (0 for the first level), so
+    /// that later levels climb further: entry `level` of the authored ChunksByLevel list,
+    /// its last entry past its end; ChunksInLevel for every level when the list is empty, and
+    /// for levels below 0.
     int ChunksForLevel(int level) const;
     /// ChunksOffset × ChunksForLevel(level).
     float MountainHeightForLevel(int level) const {
@@ -55,10 +55,7 @@ public:
     void SetUnitsForMerge(int value) { _unitsForMerge = value; }
     void SetChunksInLevel(int value) { _chunksInLevel = value; }
     void SetChunksOffset(float value) { _chunksOffset = value; }
-    void SetChunksGrowth(int extraChunkEveryLevels, int maxChunksInLevel) {
-        _extraChunkEveryLevels = extraChunkEveryLevels;
-        _maxChunksInLevel = maxChunksInLevel;
-    }
+    void SetChunksByLevel(std::vector<int> chunks) { _chunksByLevel = std::move(chunks); }
     void SetUnits(std::vector<std::string> names) { _units = std::move(names); }
     void SetLevels(std::vector<LevelInfo> levels) { _levels = std::move(levels); }
 
@@ -66,8 +63,7 @@ private:
     int _unitsForMerge = 3;
     int _chunksInLevel = 1;
     float _chunksOffset = 20.0f;
-    int _extraChunkEveryLevels = 0;  // 0: every level has ChunksInLevel chunks
-    int _maxChunksInLevel = 0;       // 0: no cap
+    std::vector<int> _chunksByLevel;  // empty: every level has ChunksInLevel chunks
     float _speedReduce = 1.3f;
     float _addSpeedByTap = 0.3f;
     int _baseEarning = 1;
