@@ -60,10 +60,11 @@ struct ClimberArt {
 
 ClimberArt BuildArt(int level) {
     ClimberArt art;
-    // A little taller with every level; half as fast past 10, so a level-20 climber still
-    // fits the rope team's spacing.
+    // A little taller with every level; slower past 10 and past 20, so the tallest climbers
+    // still fit the rope team's spacing.
     art.scale = 1.0f + 0.03f * static_cast<float>(std::min(level, 10) - 1) +
-                0.015f * static_cast<float>(std::max(level - 10, 0));
+                0.015f * static_cast<float>(std::clamp(level - 10, 0, 10)) +
+                0.01f * static_cast<float>(std::max(level - 20, 0));
     for (const BoneRest& r : kRest) art.bindPoses.push_back(glm::translate(glm::mat4(1.0f), -r.model));
 
     MeshBuilder body;
@@ -105,6 +106,16 @@ ClimberArt BuildArt(int level) {
             gear.Append(Engine::Mesh::Sphere(0.085f, 10, 8),
                         glm::scale(glm::translate(glm::mat4(1.0f), {0.23f * s, 1.47f, 0.0f}), {1.0f, 0.6f, 1.0f}),
                         I(s < 0 ? B::UpperArmL : B::UpperArmR));
+    if (level >= 21)  // a pocket on top of the backpack
+        gear.Append(Engine::Mesh::Box({0.28f, 0.1f, 0.14f}), glm::translate(glm::mat4(1.0f), {0, 1.54f, -0.25f}),
+                    I(B::Spine));
+    if (level >= 25)  // gaiters over the boots
+        for (float s : {-1.0f, 1.0f})
+            gear.Append(Engine::Mesh::Cylinder(0.085f, 0.14f, 10), glm::translate(glm::mat4(1.0f), {0.1f * s, 0.2f, 0}),
+                        I(s < 0 ? B::LowerLegL : B::LowerLegR));
+    if (level >= 29)  // a pennant pole on the backpack
+        gear.Append(Engine::Mesh::Cylinder(0.015f, 0.6f, 6), glm::translate(glm::mat4(1.0f), {-0.14f, 1.75f, -0.3f}),
+                    I(B::Spine));
     if (level >= 19)  // a crest along the helmet
         gear.Append(Engine::Mesh::Box({0.04f, 0.07f, 0.3f}), glm::translate(glm::mat4(1.0f), {0, 1.9f, 0.0f}),
                     I(B::Head));

@@ -36,8 +36,8 @@ struct LevelLook {
 /// The five levels; later levels cycle through them.
 const std::array<LevelLook, 5>& LevelLooks();
 
-/// Helmet and backpack colour of climbers of level 1 to 20 (index 0 is level 1).
-const std::array<glm::vec4, 20>& ClimberColors();
+/// Helmet and backpack colour of climbers of level 1 to 30 (index 0 is level 1).
+const std::array<glm::vec4, 30>& ClimberColors();
 
 /// The rope's accent colour.
 constexpr glm::vec4 kRopeColor = Hex(0xFFB300);
