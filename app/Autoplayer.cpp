@@ -18,6 +18,7 @@
 #include "game/interface/TapControl.h"
 #include "game/interface/UpgradeButton.h"
 #include "game/flow/LevelManager.h"
+#include "game/level/SaturatingInt.h"
 #include "game/level/Shop.h"
 
 namespace {
