@@ -16,7 +16,9 @@ inline constexpr float kPlateauHeight = 0.6f;
 /// Registers, for each of the five level looks, its sky, fog-matched materials, surroundings,
 /// distant view, three rock chunks and the finish chunk in the runtime's template registry:
 /// "Env_<id>", "FullMountains_<id>", "Chunk_<id>_A/B/C", "FinishChunk_<id>", sky "Sky_<id>"
-/// (id: Alpine, Desert, Glacier, Volcanic, Night).
+/// (id: Alpine, Desert, Glacier, Volcanic, Night). The meshes of a look are built when one of
+/// its templates is first instantiated (the level's scene load) and let go when another look is
+/// used, so one look's meshes live at a time.
 void RegisterLevelContent(Engine::Runtime& runtime);
 
 /// Re-colours the registered materials of a look's mountains (sky, rock, ledges, holds,

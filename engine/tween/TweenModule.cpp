@@ -567,9 +567,18 @@ void TweenModule::BuildShakePath(Slot& s) {
 // Sequences ----------------------------------------------------------------------------------
 
 void TweenModule::SortChildren(Slot& q) {
-    std::stable_sort(q.children.begin(), q.children.end(), [](const Child& a, const Child& b) {
-        return a.start != b.start ? a.start < b.start : a.order < b.order;
-    });
+    // Placement orders are unique, so (start, order) is a total order and no stable sort (with
+    // its heap buffer) is needed; children mostly arrive in order, which insertion sort passes
+    // through in one sweep, in place.
+    auto before = [](const Child& a, const Child& b) { return a.start != b.start ? a.start < b.start : a.order < b.order; };
+    std::vector<Child>& c = q.children;
+    for (size_t i = 1; i < c.size(); ++i) {
+        if (!before(c[i], c[i - 1])) continue;
+        Child moving = std::move(c[i]);
+        size_t j = i;
+        for (; j > 0 && before(moving, c[j - 1]); --j) c[j] = std::move(c[j - 1]);
+        c[j] = std::move(moving);
+    }
     q.sorted = true;
 }
 

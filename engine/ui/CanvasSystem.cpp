@@ -56,15 +56,34 @@ CanvasSystem::CanvasSystem() : _runtime(Runtime::Current()) {
 
 CanvasSystem::~CanvasSystem() = default;
 
+namespace {
+bool g_keepPainted = false;
+std::unique_ptr<const SpriteAtlas>& PaintedAtlas() {
+    static std::unique_ptr<const SpriteAtlas> painted;
+    return painted;
+}
+}  // namespace
+
+void CanvasSystem::KeepPaintedAtlas(bool keep) {
+    g_keepPainted = keep;
+    if (!keep) PaintedAtlas().reset();
+}
+
 SpriteAtlas& CanvasSystem::Atlas() {
-    // The built-in sprites are painted once per process and copied into each runtime's atlas:
-    // painting takes far longer than copying, and tests make many runtimes.
-    static const SpriteAtlas painted = [] {
-        SpriteAtlas a;
-        SpriteArt::PaintAll(a);
-        return a;
-    }();
-    if (!_atlas) _atlas = std::make_unique<SpriteAtlas>(painted);
+    if (_atlas) return *_atlas;
+    if (g_keepPainted) {
+        // Painting takes far longer than copying, and tests make many runtimes.
+        std::unique_ptr<const SpriteAtlas>& painted = PaintedAtlas();
+        if (!painted) {
+            auto a = std::make_unique<SpriteAtlas>();
+            SpriteArt::PaintAll(*a);
+            painted = std::move(a);
+        }
+        _atlas = std::make_unique<SpriteAtlas>(*painted);
+    } else {
+        _atlas = std::make_unique<SpriteAtlas>();
+        SpriteArt::PaintAll(*_atlas);
+    }
     return *_atlas;
 }
 

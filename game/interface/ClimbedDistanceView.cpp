@@ -1,5 +1,8 @@
 #include "game/interface/ClimbedDistanceView.h"
 
+#include <array>
+#include <string_view>
+
 #include "engine/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/climbers/Unit.h"
@@ -11,9 +14,21 @@ namespace Game {
 
 void ClimbedDistanceView::SetDistanceDisplay(Engine::Text* text) { _distanceDisplay = text; }
 
+namespace {
+// The readout's text into a buffer; returns its length.
+size_t WriteDistance(float distance, std::array<char, 64>& out) {
+    const bool km = distance >= 1000.0f;
+    size_t n = NumberFormat::FixedTo(out.data(), out.size(),
+                                     km ? static_cast<double>(distance) / 1000.0 : static_cast<double>(distance),
+                                     km ? 2 : 1);
+    for (const char* c = km ? "km" : "m"; *c && n + 1 < out.size(); ++c) out[n++] = *c;
+    return n;
+}
+}  // namespace
+
 std::string ClimbedDistanceView::FormatDistance(float distance) {
-    if (distance >= 1000.0f) return NumberFormat::Fixed(static_cast<double>(distance) / 1000.0, 2) + "km";
-    return NumberFormat::Fixed(distance, 1) + "m";
+    std::array<char, 64> buf;
+    return std::string(buf.data(), WriteDistance(distance, buf));
 }
 
 void ClimbedDistanceView::OnCreate() {
@@ -53,7 +68,12 @@ void ClimbedDistanceView::Update() {
     LevelContext* level = Context();
     if (!level || level->Stage() != LevelStage::Playing) return;
     if (auto* movement = ClimbController())
-        if (auto* text = _distanceDisplay.Get()) text->SetText(FormatDistance(movement->TotalClimbedDistance()));
+        if (auto* text = _distanceDisplay.Get()) {
+            // Rewritten only when it changes; a text this short stays inside the string itself.
+            std::array<char, 64> buf;
+            const std::string_view shown(buf.data(), WriteDistance(movement->TotalClimbedDistance(), buf));
+            if (shown != text->GetText()) text->SetText(std::string(shown));
+        }
     if (auto* target = _followTarget.Get()) SetHeight(target->GetTransform().Position().y + _offset);
 }
 

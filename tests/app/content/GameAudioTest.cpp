@@ -3,11 +3,12 @@
 #include <set>
 #include <string>
 
-#include "RuntimeFixture.h"
+#include "GameSceneFixture.h"
 #include "app/Scenes.h"
 #include "app/content/ContentSounds.h"
 #include "app/content/GameAudio.h"
 #include "app/content/GameSoundEvents.h"
+#include "app/content/MusicComposer.h"
 #include "appcore/audio/AudioContainerExtensions.h"
 #include "appcore/audio/AudioGroupManager.h"
 #include "appcore/audio/AudioStream.h"
@@ -20,24 +21,31 @@
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/BuyClimberButton.h"
+#include "game/interface/TapControl.h"
 #include "game/flow/LevelManager.h"
+#include "toolkit/UI/SettingsToggles.h"
+#include "toolkit/UI/SimpleSettingsButton.h"
 
 using Content::GameAudio;
 
 namespace {
-// A finger on the buy-climber button: pressed and released over its middle.
-void PressBuyClimber(Engine::Runtime& runtime) {
-    auto* button = runtime.FindComponent<Game::BuyClimberButton>();
-    ASSERT_NE(button, nullptr);
-    const auto corners = Engine::RectTransform::On(button->GetObject()).WorldCorners();
+AppCore::IAudioGroup& Effects() { return *AppCore::AudioGroupManager::Instance()->DefaultGroup(); }
+AppCore::IAudioGroup& MusicGroup() { return *AppCore::AudioGroupManager::Instance()->MusicGroup(); }
+
+// A finger on an interface element: pressed and released over its middle.
+void PressObject(Engine::Runtime& runtime, Engine::SceneObject& o) {
+    const auto corners = Engine::RectTransform::On(o).WorldCorners();
     runtime.GetInput().PressPointer((glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f);
     runtime.StepFrames(1);
     runtime.GetInput().ReleasePointer();
     runtime.StepFrames(1);
 }
-
-AppCore::IAudioGroup& Effects() { return *AppCore::AudioGroupManager::Instance()->DefaultGroup(); }
-AppCore::IAudioGroup& MusicGroup() { return *AppCore::AudioGroupManager::Instance()->MusicGroup(); }
+template <class T>
+void Press(Engine::Runtime& runtime) {
+    auto* c = runtime.FindComponent<T>();
+    ASSERT_NE(c, nullptr);
+    PressObject(runtime, c->GetObject());
+}
 
 /// Counts the sounds of a clip that start: streams playing it now that were not the frame before.
 class Starts {
@@ -66,18 +74,12 @@ size_t Playing(const std::shared_ptr<Engine::SoundClip>& clip) {
 }  // namespace
 
 // The game scene with its sounds, headless: the simulated device plays every stream by the clock.
-class GameAudioTest : public RuntimeFixture {
+class GameAudioTest : public GameSceneFixture {
 protected:
     void SetUp() override {
-        R().GetResources().AddText(
-            "UpgradesSettings",
-            R"({"baseSpeed": 10, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0, "MaxTirednessIncrese": 1000})");
         R().Prefs().SetInt("tutorial_compliete", 1);
-        RegisterScenes(R());
-        R().LoadScene("Game");
-        Frames(2);
+        GameSceneFixture::SetUp();
     }
-    Game::LevelManager& Level() { return *Game::LevelManager::Instance(); }
     GameAudio& Audio() { return *GameAudio::Instance(); }
     /// Frames until the music of the current look plays (composed a slice a frame).
     int FramesUntilMusic(int limit = 120) {
@@ -107,11 +109,15 @@ TEST_F(GameAudioTest, EachLookHasItsLoopInTheMusicGroup) {
     EXPECT_TRUE(music->Source()->IsPlaying()) << "it loops";
     EXPECT_NEAR(music->CombinedVolume(), 1.0f, 1e-4f) << "faded in";
 
-    AppCore::AudioContainerExtensions::SetMute(&MusicGroup(), true);
+    // The music toggle of the settings panel.
+    Press<QuickPrototyping::UI::SimpleSettingsButton>(R());
+    Seconds(1.0);
+    Press<QuickPrototyping::UI::MusicToggle>(R());
     EXPECT_TRUE(music->Source()->Mute()) << "the music toggle switches the music";
     EXPECT_EQ(R().Prefs().GetInt("AudioSettingsManager.IsMusicMuted", 0), 1);
-    AppCore::AudioContainerExtensions::SetMute(&MusicGroup(), false);
+    Press<QuickPrototyping::UI::MusicToggle>(R());
     EXPECT_FALSE(music->Source()->Mute());
+    EXPECT_EQ(R().Prefs().GetInt("AudioSettingsManager.IsMusicMuted", 1), 0);
 
     const double at = music->Source()->Time();
     R().LoadScene("Game");
@@ -122,12 +128,14 @@ TEST_F(GameAudioTest, EachLookHasItsLoopInTheMusicGroup) {
     Level().PrefsContainer().SetLevel(6);
     R().LoadScene("Game");
     Frames(2);
+    // Level 7 (stored as 6): the second look in its second form, as the scenery shows it.
     EXPECT_EQ(Audio().MusicLook(), 1);
+    EXPECT_EQ(Audio().MusicVariant(), 1);
     FramesUntilMusic();
     AppCore::AudioStream* next = Audio().MusicStream();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, music);
-    EXPECT_EQ(next->Clip()->Name(), Content::ContentSounds::Music(1)->Name());
+    EXPECT_EQ(next->Clip()->Name(), Content::MusicComposer::Name(1, 1));
     Seconds(GameAudio::kMusicFadeOut + 0.5);
     EXPECT_FALSE(music->Source()->IsPlaying()) << "the old look's loop has faded out and stopped";
     const auto loops = MusicGroup().GetStreams(std::string(GameAudio::kMusicID));
@@ -136,7 +144,7 @@ TEST_F(GameAudioTest, EachLookHasItsLoopInTheMusicGroup) {
 }
 
 // Taps on the rock while climbing each play the tock, at pitches that keep changing; the same
-// presses before the climb do nothing.
+// presses before the climb are silent.
 TEST_F(GameAudioTest, TapsOnTheRockPlayAVaryingTock) {
     R().GetInput().PressPointer({540.0f, 900.0f});
     Frames(1);
@@ -158,6 +166,11 @@ TEST_F(GameAudioTest, TapsOnTheRockPlayAVaryingTock) {
         Frames(7);  // about 7 taps a second: each tock has ended before the next
     }
     EXPECT_GE(pitches.size(), 4u);
+    // A tap of the autoplayer or a replay goes to the tap control directly: heard the same.
+    Frames(10);
+    ASSERT_EQ(Playing(Audio().TapClip()), 0u);
+    R().FindComponent<Game::TapControl>()->Tap();
+    EXPECT_EQ(Playing(Audio().TapClip()), 1u);
 }
 
 // Holds pay with a coin sound, no more often than the coin interval; purchases and refused
@@ -166,7 +179,7 @@ TEST_F(GameAudioTest, MoneyAndPurchasesSound) {
     R().Prefs().SetInt("Money", 100000);
     R().LoadScene("Game");
     Frames(2);
-    PressBuyClimber(R());
+    Press<Game::BuyClimberButton>(R());
     EXPECT_EQ(Playing(Audio().PurchaseClip()), 1u);
     EXPECT_EQ(Playing(Audio().RefusedClip()), 0u);
     Seconds(1.0);
@@ -174,7 +187,7 @@ TEST_F(GameAudioTest, MoneyAndPurchasesSound) {
     R().Prefs().SetInt("Money", 0);
     R().LoadScene("Game");
     Frames(2);
-    PressBuyClimber(R());
+    Press<Game::BuyClimberButton>(R());
     EXPECT_EQ(Playing(Audio().RefusedClip()), 1u) << "a press on a button the balance keeps disabled";
     EXPECT_EQ(Playing(Audio().PurchaseClip()), 0u);
     EXPECT_EQ(R().Prefs().GetInt("Money", -1), 0);
