@@ -52,6 +52,16 @@ EM_JS(void, ropeteam_first_frame, (), {
     if (typeof window.ropeteamFirstFrame === 'function') window.ropeteamFirstFrame();
 });
 
+// The page's Web Audio as the tests see it: "none", "running", "suspended" or "closed".
+EM_JS(int, ropeteam_audio_state, (), {
+    if (typeof AL === 'undefined' || !AL.contexts) return 0;
+    for (var id in AL.contexts) {
+        var c = AL.contexts[id];
+        if (c && c.audioCtx) return c.audioCtx.state === 'running' ? 1 : c.audioCtx.state === 'suspended' ? 2 : 3;
+    }
+    return 0;
+});
+
 namespace {
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kMaxStepsPerFrame = 4;  // after a stall the game slows rather than racing to catch up
@@ -85,6 +95,8 @@ struct WebGame {
     double last = 0.0;
     double accumulator = 0.0;
     long long frames = 0;
+    long long taps = 0;  // steps in which a press landed
+    long long stopAfter = -1;  // ?frames=N: step N frames, then hold the picture (tests)
     bool firstFrame = false;
     bool unsavedSaid = false;
 
@@ -120,14 +132,16 @@ struct WebGame {
         int steps = 0;
         // A display a little faster or slower than 60 Hz still gets one step per frame: the
         // accumulator may run a tenth of a step ahead or behind before a frame is skipped or doubled.
-        while (accumulator >= kStep * 0.9 && steps < kMaxStepsPerFrame) {
+        while (accumulator >= kStep * 0.9 && steps < kMaxStepsPerFrame && (stopAfter < 0 || frames < stopAfter)) {
             platform.NewFrame(runtime->GetInput());
             runtime->GetModule<Engine::Screen>().SetSize(platform.Width(), platform.Height());
             runtime->Step(static_cast<float>(kStep));
+            if (runtime->GetInput().PointerWentDown()) ++taps;
             accumulator -= kStep;
             ++steps;
             ++frames;
         }
+        if (steps == 0 && accumulator > kStep) accumulator = kStep;  // held by ?frames
         if (steps == kMaxStepsPerFrame) accumulator = std::min(accumulator, kStep);
         if (steps > 0 && !firstFrame) {
             firstFrame = true;
@@ -165,20 +179,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ropeteam_state() {
         if (auto* text = view->GetObject().GetComponentInChildren<Engine::Text>(true)) distance = text->GetText();
     std::string board;
     int stage = -1;
+    int climberPrice = -1;
     float climbed = 0.0f;
     AttemptResult read;
     if (level) {
         Autoplayer::ReadStart(*level, read);
         Autoplayer::ReadSettled(*level, read);
         stage = static_cast<int>(level->Stage());
+        climberPrice = Autoplayer::Price(*level, Autoplayer::Purchase::Climber);
         if (auto* movement = level->UnitsMovementController()) climbed = movement->TotalClimbedDistance();
         for (size_t i = 0; i < read.board.size(); ++i) board += (i ? "," : "") + std::to_string(read.board[i]);
     }
+    static const char* kAudio[] = {"none", "running", "suspended", "closed"};
     g_reply = fmt::format(
-        R"({{"frames":{},"gameTime":{:.4f},"hidden":{},"stage":{},"level":{},"balance":{},"board":[{}],)"
+        R"({{"audio":"{}","taps":{},"frames":{},"gameTime":{:.4f},"hidden":{},"stage":{},"level":{},"balance":{},"climberPrice":{},"board":[{}],)"
         R"("climbed":{:.3f},"distanceText":"{}","width":{},"height":{},"persistent":{}}})",
-        g_game->frames, runtime.GetTime().GameTime(), g_game->platform.Hidden() ? "true" : "false", stage, read.level,
-        read.balance, board, climbed, distance, g_game->platform.Width(), g_game->platform.Height(),
+        kAudio[std::clamp(ropeteam_audio_state(), 0, 3)], g_game->taps, g_game->frames, runtime.GetTime().GameTime(), g_game->platform.Hidden() ? "true" : "false", stage, read.level,
+        read.balance, climberPrice, board, climbed, distance, g_game->platform.Width(), g_game->platform.Height(),
         runtime.Prefs().IsPersistent() && !g_game->sync.Refused() ? "true" : "false");
     return g_reply.c_str();
 }
@@ -217,6 +234,7 @@ int main() {
     Engine::Runtime::Options options;
     options.headless = false;
     if (auto seed = QueryValue(query, "seed")) options.seed = static_cast<std::uint32_t>(std::strtoul(seed->c_str(), nullptr, 10));
+    if (auto frames = QueryValue(query, "frames")) game.stopAfter = std::strtoll(frames->c_str(), nullptr, 10);
     const bool storage = ropeteam_storage_ok() != 0;
     const std::string folder = TakeJsString(ropeteam_save_folder());
     // The store's own default place, where pre.js mounted IndexedDB; in memory when refused.

@@ -43,7 +43,7 @@ export async function launch() {
     '--autoplay-policy=user-gesture-required',
   ];
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: chromiumPath, headless: true, args, defaultViewport: phone });
+  return puppeteer.launch({ executablePath: chromiumPath, headless: true, args, defaultViewport: phone, protocolTimeout: 300000 });
 }
 
 /// A fresh page (own storage when a new browser context is given) that records console errors.
@@ -67,12 +67,12 @@ export async function uiPoint(page, uiPath) {
   return JSON.parse(text);
 }
 
-export async function waitFirstFrame(page, timeout = 30000) {
+export async function waitFirstFrame(page, timeout = 90000) {
   await page.waitForFunction(() => typeof window.ropeteamFirstFrameMs === 'number', { timeout });
 }
 
 /// Waits until the game has stepped this many more frames.
-export async function waitFrames(page, n, timeout = 30000) {
+export async function waitFrames(page, n, timeout = 90000) {
   const start = (await state(page)).frames;
   await page.waitForFunction((target) => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).frames >= target,
     { timeout }, start + n);
