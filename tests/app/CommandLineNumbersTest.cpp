@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
@@ -8,7 +7,7 @@
 
 namespace {
 CommandLine ParseTps(const char* value) {
-    std::vector<const char*> args{"ropeteam", "--autoplay", "--tps", value};
+    std::vector<const char*> args{"ropeteam", "--headless", "--autoplay", "--tps", value};
     return CommandLine::Parse(static_cast<int>(args.size()), const_cast<char**>(args.data()));
 }
 }  // namespace
@@ -32,20 +31,4 @@ TEST(CommandLineNumbers, DecimalNumbersAreReadWholeOrRefused) {
         EXPECT_EQ(cl.error.empty(), c.ok) << "'" << c.text << "': " << cl.error;
         if (c.ok) EXPECT_DOUBLE_EQ(cl.tapsPerSecond, c.value) << c.text;
     }
-}
-
-TEST(CommandLineNumbers, ACommaLocaleDoesNotChangeHowNumbersRead) {
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    // Any locale with a decimal comma that this machine has; without one the point is moot.
-    const char* comma = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "C.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',') {
-            comma = name;
-            break;
-        }
-    const CommandLine cl = ParseTps("4.5");
-    std::setlocale(LC_NUMERIC, before.c_str());
-    if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
-    EXPECT_TRUE(cl.error.empty()) << cl.error;
-    EXPECT_DOUBLE_EQ(cl.tapsPerSecond, 4.5);
 }

@@ -68,14 +68,14 @@ export async function uiPoint(page, uiPath) {
 }
 
 export async function waitFirstFrame(page, timeout = 90000) {
-  await page.waitForFunction(() => typeof window.ropeteamFirstFrameMs === 'number', { timeout });
+  await page.waitForFunction(() => typeof window.ropeteamFirstFrameMs === 'number', { timeout, polling: 100 });
 }
 
 /// Waits until the game has stepped this many more frames.
 export async function waitFrames(page, n, timeout = 90000) {
   const start = (await state(page)).frames;
   await page.waitForFunction((target) => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).frames >= target,
-    { timeout }, start + n);
+    { timeout, polling: 100 }, start + n);
 }
 
 /// One finger tap at (x, y) CSS pixels through the DevTools protocol's touch input.

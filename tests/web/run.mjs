@@ -14,9 +14,9 @@ import * as h from './harness.mjs';
 // desktop) round edges and blend a little differently, so the pictures are compared on a 4 x 4
 // box average: the mean difference per channel must stay within kMeanTolerance (of 255), and at
 // most kFarShare of the averaged pixels may differ by more than kFar in any channel.
-const kMeanTolerance = 6;
+const kMeanTolerance = 2;
 const kFar = 48;
-const kFarShare = 0.03;
+const kFarShare = 0.01;
 
 let srv;
 let browser;
@@ -101,7 +101,7 @@ test('the start screen matches the desktop --screenshot of the same state', asyn
   const { context, page, errors } = await freshPhone({ width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await page.goto(`${srv.url}?seed=0&frames=60`);
   await page.waitForFunction(() => window.Module && Module._ropeteam_state &&
-    JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).frames >= 60, { timeout: 120000 });
+    JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).frames >= 60, { timeout: 120000, polling: 250 });
   await new Promise((r) => setTimeout(r, 300));
   const webPng = path.join(dir, 'web.png');
   await page.screenshot({ path: webPng });
@@ -168,7 +168,7 @@ test('an attempt played by touch: the play control, then taps on the rock; the d
   await h.waitFirstFrame(page);
   await h.waitFrames(page, 30);
   await tapUi(page, cdp, 'StartPanel/PlayButton');
-  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).stage === 1, { timeout: 60000 });
+  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).stage === 1, { timeout: 60000, polling: 100 });
   // Web Audio starts with the first touch.
   assert.equal((await h.state(page)).audio, 'running');
   let first = NaN;
@@ -190,7 +190,7 @@ test('two fingers landing together are two taps', async () => {
   await h.waitFirstFrame(page);
   await h.waitFrames(page, 30);
   await tapUi(page, cdp, 'StartPanel/PlayButton');
-  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).stage === 1, { timeout: 60000 });
+  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).stage === 1, { timeout: 60000, polling: 100 });
   const taps = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).taps);
   await h.waitFrames(page, 5);
   const before = await taps();
