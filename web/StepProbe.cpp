@@ -16,6 +16,12 @@ namespace StepProbe {
 namespace {
 constexpr int kFramesPerTap = 10;
 
+bool Playing() {
+    Game::LevelManager* level = Game::LevelManager::Instance();
+    return level && level->Stage() == Game::LevelStage::Playing;
+}
+}  // namespace
+
 bool StartSixClimbers(Engine::Runtime& runtime, Autoplayer& player) {
     if (!player.WaitForLevel()) return false;
     Game::LevelManager* level = Game::LevelManager::Instance();
@@ -33,12 +39,6 @@ bool StartSixClimbers(Engine::Runtime& runtime, Autoplayer& player) {
     runtime.StepFrames(60);
     return level->Stage() == Game::LevelStage::Playing;
 }
-
-bool Playing() {
-    Game::LevelManager* level = Game::LevelManager::Instance();
-    return level && level->Stage() == Game::LevelStage::Playing;
-}
-}  // namespace
 
 Result Run(int frames) {
     Result result;

@@ -20,6 +20,7 @@
   window.ropeteamNotice = function (text) {
     if (noticed) return;
     noticed = true;
+    window.ropeteamNoticeShown = text;
     notice.textContent = text;
     notice.style.display = 'block';
     setTimeout(function () { notice.style.opacity = '0'; }, 6000);

@@ -52,6 +52,15 @@ async function tapUi(page, cdp, uiPath) {
   return p;
 }
 
+// Opens the game on a fresh page and presses its play control by touch: the climb has begun.
+async function openAndPlay(page, cdp) {
+  await page.goto(srv.url);
+  await h.waitFirstFrame(page);
+  await h.waitFrames(page, 30);
+  await tapUi(page, cdp, 'StartPanel/PlayButton');
+  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).stage === 1, { timeout: 60000, polling: 100 });
+}
+
 // Taps the rock (upper middle of the screen) at about ten taps a second until done() or timeout.
 async function tapRockUntil(page, cdp, done, seconds) {
   const end = Date.now() + seconds * 1000;
@@ -164,11 +173,7 @@ async function compare(aPng, bPng) {
 
 test('an attempt played by touch: the play control, then taps on the rock; the distance climbs', async () => {
   const { context, page, errors, cdp } = await freshPhone();
-  await page.goto(srv.url);
-  await h.waitFirstFrame(page);
-  await h.waitFrames(page, 30);
-  await tapUi(page, cdp, 'StartPanel/PlayButton');
-  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).stage === 1, { timeout: 60000, polling: 100 });
+  await openAndPlay(page, cdp);
   // Web Audio starts with the first touch.
   assert.equal((await h.state(page)).audio, 'running');
   let first = NaN;
@@ -180,17 +185,22 @@ test('an attempt played by touch: the play control, then taps on the rock; the d
   const s = await h.state(page);
   assert.ok(climbed, `the distance label climbed (first ${first}, now "${s.distanceText}")`);
   assert.ok(distanceOf(s.distanceText) > 0);
+  // The coins of the climb are kept by a reload a little over a second later.
+  assert.ok(s.balance > 0, 'the holds paid');
+  await new Promise((r) => setTimeout(r, 1300));
+  const kept = await h.state(page);
+  await page.reload();
+  await h.waitFirstFrame(page);
+  await h.waitFrames(page, 10);
+  const reloaded = (await h.state(page)).balance;
+  assert.ok(reloaded >= kept.balance, `no coin lost: ${kept.balance} before the reload, ${reloaded} after`);
   assert.deepEqual(errors, []);
   await context.close();
 });
 
 test('two fingers landing together are two taps', async () => {
   const { context, page, cdp } = await freshPhone();
-  await page.goto(srv.url);
-  await h.waitFirstFrame(page);
-  await h.waitFrames(page, 30);
-  await tapUi(page, cdp, 'StartPanel/PlayButton');
-  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).stage === 1, { timeout: 60000, polling: 100 });
+  await openAndPlay(page, cdp);
   const taps = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).taps);
   await h.waitFrames(page, 5);
   const before = await taps();
@@ -201,32 +211,50 @@ test('two fingers landing together are two taps', async () => {
   await context.close();
 });
 
-test('coins and a climber bought by touch are kept with level, balance and board across reloads', async () => {
+// A save the desktop game wrote after one autoplayed attempt (so the purchase buttons show and
+// there is money), put where the web build keeps its save: IndexedDB, as emscripten's IDBFS
+// stores a file. Done from the bench page, which never writes a save of its own.
+async function seedSave(page) {
+  const binary = process.env.ROPETEAM_BINARY || path.join(h.repo, 'build/ropeteam');
+  assert.ok(fs.existsSync(binary), `the desktop binary ${binary} is built (./test.sh builds it)`);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ropeteam-web-'));
+  const file = path.join(dir, 'prefs.sqlite');
+  const run = spawnSync(binary, ['--headless', '--autoplay', '--attempts', '1', '--prefs', file], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const bytes = [...fs.readFileSync(file)];
+  fs.rmSync(dir, { recursive: true, force: true });
+  await page.goto(`${srv.url}?bench`);
+  await page.waitForFunction(() => window.Module && Module.calledRun === true, { timeout: 120000, polling: 100 });
+  await page.evaluate((data) => new Promise((resolve, reject) => {
+    const folder = Module.ropeteamSaveFolder;
+    const open = indexedDB.open(folder, 21);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(data) }, folder + '/prefs.sqlite');
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), bytes);
+  return /balance=(\d+)/.exec(run.stdout)[1] | 0;
+}
+
+test('a climber bought by touch is kept with level, balance and board across a reload', async () => {
   const { context, page, errors, cdp } = await freshPhone();
+  const balance = await seedSave(page);
   await page.goto(srv.url);
   await h.waitFirstFrame(page);
   await h.waitFrames(page, 30);
-  // Earn the price of a climber, then close the page a little over a second after the coin.
-  await tapUi(page, cdp, 'StartPanel/PlayButton');
-  const earned = await tapRockUntil(page, cdp, (s) => s.climberPrice > 0 && s.balance >= s.climberPrice, 240);
-  const playing = await h.state(page);
-  assert.ok(earned, `the climb earned a climber's price (balance ${playing.balance}, price ${playing.climberPrice})`);
-  await new Promise((r) => setTimeout(r, 1300));
-  const kept = await h.state(page);
-  await page.reload();
-  await h.waitFirstFrame(page);
-  await h.waitFrames(page, 30);
-  const reloaded = await h.state(page);
-  assert.equal(reloaded.stage, 0, 'a reload starts at the board');
-  assert.equal(reloaded.balance, kept.balance, 'the coins of the attempt were kept');
-  assert.deepEqual(reloaded.board, kept.board);
-  // Buy with a touch on the button.
+  const start = await h.state(page);
+  assert.equal(start.balance, balance, 'the desktop save reads the same in the browser');
+  assert.ok(start.climberPrice > 0 && start.balance >= start.climberPrice, `money for a climber (${start.balance}, price ${start.climberPrice})`);
   await tapUi(page, cdp, 'StartPanel/PurchaseButtons/BuyClimberButton');
   await h.waitFrames(page, 30);
   const bought = await h.state(page);
   const count = (b) => b.filter((l) => l > 0).length;
-  assert.equal(count(bought.board), count(reloaded.board) + 1, `a climber joined the board (${reloaded.board} -> ${bought.board})`);
-  assert.equal(bought.balance, reloaded.balance - reloaded.climberPrice, 'it was paid for');
+  assert.equal(count(bought.board), count(start.board) + 1, `a climber joined the board (${start.board} -> ${bought.board})`);
+  assert.equal(bought.balance, start.balance - start.climberPrice, 'it was paid for');
+  // The copy to IndexedDB goes out within about a second of the write.
   await new Promise((r) => setTimeout(r, 1300));
   await page.reload();
   await h.waitFirstFrame(page);
@@ -313,9 +341,10 @@ test('storage refused: the game plays on in memory and says so once on screen', 
   const s = await h.state(page);
   assert.equal(s.persistent, false);
   assert.equal(s.stage, 0, 'the game runs');
-  const notice = await page.$eval('#notice', (e) => ({ text: e.textContent, shown: getComputedStyle(e).display !== 'none' }));
-  assert.ok(notice.shown);
-  assert.match(notice.text, /not saved/);
+  // Said on screen (it fades after a few seconds), once.
+  const shown = await page.evaluate(() => window.ropeteamNoticeShown);
+  assert.match(shown || '', /progress is not saved/);
+  assert.equal(await page.$eval('#notice', (e) => e.textContent), shown);
   assert.deepEqual(errors, []);
   await context.close();
 });
