@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 
 dir=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# Tests always on: a tree configured without them (by hand, or an older play.sh) gets them back.
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DROPETEAM_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
   flags+=(-DROPETEAM_SANITIZE=ON -DROPETEAM_BENCH=OFF)
@@ -23,7 +24,8 @@ run=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
-"${run[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+# A tree that found no test has tested nothing: that is a failure, not a pass.
+"${run[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 300
 
 # ---- Web build: the browser suite (keep this block last) ------------------------------------
 # Builds build-web/site with ./web.sh and plays it in Debian's headless chromium through

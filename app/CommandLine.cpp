@@ -1,7 +1,12 @@
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <locale>
 #include <sstream>
 
@@ -25,7 +30,60 @@ bool ParseNumber(const char* text, double& out) {
     out = value;
     return true;
 }
+
+// Where a path leads: the file itself when it exists, else the folder it would be made in and
+// its name there. Two paths that lead to the same place write the same file.
+struct Place {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;  // empty for an existing file
+    bool operator==(const Place&) const = default;
+};
+
+std::optional<Place> PlaceOf(std::string path) {
+    // A dangling link writes where it points: follow it (a loop of links ends the search).
+    for (int links = 0; links < 32; ++links) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0) return Place{st.st_dev, st.st_ino, {}};
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            std::string target(4096, '\0');
+            const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+            if (n <= 0 || static_cast<size_t>(n) >= target.size()) return std::nullopt;
+            target.resize(static_cast<size_t>(n));
+            path = target[0] == '/' ? target : folder + "/" + target;
+            continue;
+        }
+        struct stat dir {};
+        if (stat(folder.c_str(), &dir) != 0) return std::nullopt;  // no folder: nothing can be written there
+        return Place{dir.st_dev, dir.st_ino, slash == std::string::npos ? path : path.substr(slash + 1)};
+    }
+    return std::nullopt;
+}
+
+// Paths in folders not made yet (the store makes the save's folder as it opens): the same
+// place when they read the same once the part that exists is resolved.
+bool SameSpelling(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const auto pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+    const auto pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
+    return !ea && !eb && pa == pb;
+}
 }  // namespace
+
+std::string CommandLine::RecordPathConflict(const std::string& recordPath, const std::string& prefsPath) {
+    const std::optional<Place> record = PlaceOf(recordPath);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", "-lock"}) {
+        const std::string companion = prefsPath + suffix;
+        const std::optional<Place> place = PlaceOf(companion);
+        if (record && place ? *record == *place : SameSpelling(recordPath, companion))
+            return "--record " + recordPath + " would write over " +
+                   (*suffix ? "the save's companion file " + companion : "the save file " + prefsPath) +
+                   " and destroy the progress; record the replay to another file";
+    }
+    return {};
+}
 
 const char* CommandLine::Usage() {
     return "usage: ropeteam [--headless] [--frames N] [--seed S] [--prefs PATH] [--prefs-dump]\n"

@@ -34,5 +34,10 @@ struct CommandLine {
     long long ScreenshotFrames() const { return framesGiven ? frames : 60; }
 
     static CommandLine Parse(int argc, char** argv);
+    /// Empty when a replay may be written at recordPath; else why not: the path is the save at
+    /// prefsPath or one of the files SQLite and the store keep beside it (-wal, -shm, -journal,
+    /// -lock), under any spelling (links, "./", another route to the same folder). Files are
+    /// compared by device and inode; one that does not exist yet by its folder's and its name.
+    static std::string RecordPathConflict(const std::string& recordPath, const std::string& prefsPath);
     static const char* Usage();
 };

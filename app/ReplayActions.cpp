@@ -1,7 +1,7 @@
 #include "app/ReplayActions.h"
 
 #include "engine/Log.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace {
 bool PurchaseNamed(const std::string& action, Autoplayer::Purchase& out) {

@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -20,7 +22,7 @@
 #include "engine/replay/ReplayReader.h"
 #include "engine/replay/ReplayWriter.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 #ifndef ROPETEAM_VERSION
 #define ROPETEAM_VERSION "0.0.0"
@@ -129,10 +131,11 @@ int RunDesktop(Engine::Runtime& runtime) {
         // A stalled frame (window dragged, debugger) must not fling the climbers.
         const float dt = static_cast<float>(std::min(now - last, 0.1));
         last = now;
-        runtime.GetModule<Engine::Screen>().SetSize(platform.Width(), platform.Height());
+        // A wide window shows the portrait view in its middle.
+        runtime.GetModule<Engine::Screen>().FitSurface(platform.Width(), platform.Height());
         runtime.Step(dt);
         debugKey.AfterStep(runtime);
-        platform.Present();
+        platform.PresentIfDrawn(renderer.FramesDrawn());
         const int fps = runtime.GetTime().TargetFrameRate();
         if (fps > 0) platform.SleepSeconds(1.0 / fps - (platform.Now() - now));
     }
@@ -188,7 +191,7 @@ int RunReplay(const CommandLine& cl) {
         Engine::Input ignored;
         double last = platform.Now();
         while (platform.NewFrame(ignored) && step()) {
-            platform.Present();
+            platform.PresentIfDrawn(renderer.FramesDrawn());
             const double now = platform.Now();
             platform.SleepSeconds(static_cast<double>(runtime.GetTime().UnscaledDeltaTime()) - (now - last));
             last = platform.Now();
@@ -211,6 +214,9 @@ int CloseStore(Engine::Runtime& runtime, int exitCode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A save that outgrows a file-size limit must fail its write (kept pending and retried, with
+    // the store's message), not end the game: SIGXFSZ would kill the process by default.
+    std::signal(SIGXFSZ, SIG_IGN);
     const CommandLine cl = CommandLine::Parse(argc, argv);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "ropeteam: %s\n%s", cl.error.c_str(), CommandLine::Usage());
@@ -239,6 +245,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Checked before the store opens the save, so a refused run leaves it as it was.
+    if (cl.recordPath) {
+        const std::string conflict = CommandLine::RecordPathConflict(*cl.recordPath, prefsPath);
+        if (!conflict.empty()) {
+            std::fprintf(stderr, "ropeteam: %s\n", conflict.c_str());
+            return 1;
+        }
+    }
     Engine::Runtime::Options options;
     // A screenshot steps like a headless run (fixed steps, simulated audio) and draws once.
     options.headless = cl.headless || cl.screenshotPath.has_value();

@@ -3,17 +3,54 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <execinfo.h>
+#include <unistd.h>
 
 namespace {
 std::atomic<std::size_t> g_allocations{0};
 // Initial-exec TLS never allocates on access, so it is safe inside malloc itself.
 thread_local std::size_t t_allocations __attribute__((tls_model("initial-exec"))) = 0;
 
+// Backtraces of the calling thread's allocations while tracing (a fixed buffer: nothing is
+// allocated to record them; backtrace() itself is warmed before tracing starts).
+constexpr int kTraceDepth = 14, kTraceSlots = 64;
+thread_local bool t_tracing __attribute__((tls_model("initial-exec"))) = false;
+thread_local bool t_inTrace __attribute__((tls_model("initial-exec"))) = false;
+void* g_traces[kTraceSlots][kTraceDepth];
+int g_traceDepths[kTraceSlots];
+int g_traceCount = 0;
+
 void Counted() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     ++t_allocations;
+    if (t_tracing && !t_inTrace && g_traceCount < kTraceSlots) {
+        t_inTrace = true;
+        g_traceDepths[g_traceCount] = backtrace(g_traces[g_traceCount], kTraceDepth);
+        ++g_traceCount;
+        t_inTrace = false;
+    }
 }
 }  // namespace
+
+void AllocationCounter::StartTrace() {
+    void* warm[2];
+    t_inTrace = true;
+    backtrace(warm, 2);  // loads the unwinder, which allocates once
+    t_inTrace = false;
+    g_traceCount = 0;
+    t_tracing = true;
+}
+
+int AllocationCounter::StopTrace(bool print) {
+    t_tracing = false;
+    if (print)
+        for (int i = 0; i < g_traceCount; ++i) {
+            static const char kSep[] = "--- allocation\n";
+            (void)!write(2, kSep, sizeof kSep - 1);
+            backtrace_symbols_fd(g_traces[i] + 2, g_traceDepths[i] - 2, 2);
+        }
+    return g_traceCount;
+}
 
 std::size_t AllocationCounter::Count() { return g_allocations.load(std::memory_order_relaxed); }
 std::size_t AllocationCounter::ThreadCount() { return t_allocations; }

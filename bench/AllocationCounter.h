@@ -16,6 +16,12 @@ std::size_t ThreadCount();
 /// relies on the counter skips loudly when it is false.
 bool Active();
 
+/// Records the backtraces of the calling thread's next allocations (up to 64), for finding
+/// where a frame allocates; StopTrace prints them to stderr when print is true (resolve the
+/// addresses with addr2line) and returns how many were recorded.
+void StartTrace();
+int StopTrace(bool print);
+
 /// Allocations by the calling thread since construction.
 class Scope {
 public:

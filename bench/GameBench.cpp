@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -19,7 +22,8 @@
 #include "engine/render/Screen.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/MountainController.h"
 #include "game/level/UpgradesSettings.h"
 #include "web/StepProbe.h"
 
@@ -27,11 +31,22 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kFramesPerTap = 10;  // six taps a second at 60 frames a second
 
-Engine::Runtime::Options Headless() {
+Engine::Runtime::Options Headless(std::string prefsPath = {}) {
     Engine::Runtime::Options options;
     options.headless = true;
     options.seed = 7;
+    options.prefsPath = std::move(prefsPath);
     return options;
+}
+
+// A fresh save file for a benchmark run (the store's side files included), as a phone keeps it.
+std::string FreshSaveFile(const char* name) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        std::filesystem::remove(path.string() + suffix, ignored);
+    }
+    return path.string();
 }
 
 using StepProbe::StartSixClimbers;
@@ -39,12 +54,12 @@ using StepProbe::StartSixClimbers;
 // One climbing frame: a tap every tenth frame, then the step. Restarts the level (untimed)
 // whenever the team reached the top or fell.
 struct Climb {
-    Engine::Runtime runtime{Headless()};
+    Engine::Runtime runtime;
     Autoplayer player{runtime, {}};
     long long frame = 0;
     bool ok = false;
 
-    Climb() {
+    explicit Climb(std::string prefsPath = {}) : runtime(Headless(std::move(prefsPath))) {
         RegisterScenes(runtime);
         runtime.LoadScene(runtime.FirstSceneName());
         ok = StartSixClimbers(runtime, player);
@@ -58,12 +73,21 @@ struct Climb {
         runtime.Step(Autoplayer::kStep);
     }
     bool Again() { return player.Restart() && StartSixClimbers(runtime, player); }
+    // Ordinary chunks placed so far in this level (read as the newest chunk's end height).
+    float ChunksPlaced() {
+        if (!mountain) mountain = runtime.FindComponent<Game::MountainController>();
+        return mountain ? mountain->LastChunkEndPos() : 0.0f;
+    }
+    Engine::Ref<Game::MountainController> mountain;  // found once per level
 };
 
 // Per-frame wall time as a median over the run, and the heap allocations of frames in which
-// the team only climbed (no restart, no win) counted at malloc.
+// the team only climbed (no restart, no win) counted at malloc. Frames that placed a new chunk
+// are reported apart (their worst time and allocations), as are the steady frames between them.
+// state.range(0): 1 plays on a save file on disk as the game does, 0 keeps the save in memory.
 void BM_GameFrameHeadless(benchmark::State& state) {
-    Climb climb;
+    const bool onDisk = state.range(0) != 0;
+    Climb climb(onDisk ? FreshSaveFile("ropeteam-bench-frame.sqlite") : std::string());
     if (!climb.ok) {
         state.SkipWithError("the game scene has no level with a board of six places");
         return;
@@ -71,6 +95,11 @@ void BM_GameFrameHeadless(benchmark::State& state) {
     std::vector<double> times;
     times.reserve(1 << 16);
     std::size_t allocations = 0, countedFrames = 0;
+    std::size_t steadyAllocations = 0, steadyFrames = 0, chunkFrames = 0, chunkAllocations = 0;
+    double chunkWorst = 0.0;
+    const char* traceEnv = std::getenv("ROPETEAM_TRACE_FRAME");
+    const long traceFrame = traceEnv ? std::atol(traceEnv) : -1;
+    long frameIndex = 0;
     for (auto _ : state) {
         if (!climb.Playing()) {
             state.PauseTiming();
@@ -80,23 +109,41 @@ void BM_GameFrameHeadless(benchmark::State& state) {
             }
             state.ResumeTiming();
         }
+        const float chunksBefore = climb.ChunksPlaced();
+        // ROPETEAM_TRACE_FRAME=n prints where the n-th timed frame allocates.
+        const bool trace = traceFrame >= 0 && frameIndex++ == traceFrame;
+        if (trace) AllocationCounter::StartTrace();
         const std::size_t before = AllocationCounter::ThreadCount();
         const auto start = std::chrono::steady_clock::now();
         climb.Step();
         const auto end = std::chrono::steady_clock::now();
         const std::size_t made = AllocationCounter::ThreadCount() - before;
+        const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+        if (trace) AllocationCounter::StopTrace(true);
         if (climb.Playing()) {
             allocations += made;
             ++countedFrames;
+            if (climb.ChunksPlaced() != chunksBefore) {
+                ++chunkFrames;
+                chunkAllocations = std::max(chunkAllocations, made);
+                chunkWorst = std::max(chunkWorst, ms);
+            } else {
+                steadyAllocations += made;
+                ++steadyFrames;
+            }
         }
-        if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        if (times.size() < times.capacity()) times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
     state.counters["p99_ms"] = times.empty() ? 0.0 : times[times.size() * 99 / 100];
     state.counters["allocs_per_frame"] = countedFrames ? static_cast<double>(allocations) / countedFrames : 0.0;
+    state.counters["steady_allocs_per_frame"] = steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0.0;
+    state.counters["chunk_frames"] = static_cast<double>(chunkFrames);
+    state.counters["chunk_frame_worst_ms"] = chunkWorst;
+    state.counters["chunk_frame_max_allocs"] = static_cast<double>(chunkAllocations);
 }
-BENCHMARK(BM_GameFrameHeadless)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+BENCHMARK(BM_GameFrameHeadless)->ArgName("save_on_disk")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 // From an empty process state to the first frame of the game scene: runtime, services, boot,
 // scene build and one step.

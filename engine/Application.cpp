@@ -24,10 +24,18 @@ bool SpawnXdgOpen(const std::string& url) {
     }
     return true;
 }
+
+// Schemes are case-insensitive ("HTTPS://" is https); the rest of the address is left as given.
+bool StartsWithScheme(const std::string& url, const char* scheme) {
+    size_t i = 0;
+    for (; scheme[i]; ++i)
+        if (i >= url.size() || std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+}
 }  // namespace
 
 bool Application::IsOpenableUrl(const std::string& url) {
-    const bool http = url.rfind("http://", 0) == 0, https = url.rfind("https://", 0) == 0;
+    const bool http = StartsWithScheme(url, "http://"), https = StartsWithScheme(url, "https://");
     if (!http && !https) return false;
     if (url.size() <= (https ? 8u : 7u)) return false;
     for (unsigned char c : url)

@@ -108,6 +108,25 @@ void Runtime::FreeAll() {
 
 // Frame step -------------------------------------------------------------------------------
 
+namespace {
+// Runs fn on every module in order. A module first used inside a call is inserted in phase
+// order, possibly before the one running: the walk goes on after the one that ran, so no
+// module runs twice in a step (a pointer press handled twice, say).
+template <class Fn>
+void ForEachModule(std::vector<std::unique_ptr<RuntimeModule>>& modules, Fn&& fn) {
+    for (size_t i = 0; i < modules.size(); ++i) {
+        RuntimeModule* m = modules[i].get();
+        fn(*m);
+        if (i < modules.size() && modules[i].get() == m) continue;
+        for (size_t j = 0; j < modules.size(); ++j)
+            if (modules[j].get() == m) {
+                i = j;
+                break;
+            }
+    }
+}
+}  // namespace
+
 void Runtime::Step(float dt) {
     if (_stepObserver) _stepObserver->BeforeStep(dt);
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
@@ -127,18 +146,21 @@ void Runtime::Step(float dt) {
         if (c && c->_enableCalled && c->_started) RunHook(*c, "Update", [c] { c->Update(); });
     }
     RunRoutines();
-    for (size_t i = 0; i < _modules.size(); ++i)
-        RunGuardedNamed("runtime", "Module update", [&] { _modules[i]->Update(_time._deltaTime, dt); });
+    ForEachModule(_modules, [&](RuntimeModule& m) {
+        RunGuardedNamed("runtime", "Module update", [&] { m.Update(_time._deltaTime, dt); });
+    });
     for (size_t i = 0, n = _components.size(); i < n; ++i) {
         Component* c = _components[i];
         if (c && c->_enableCalled && c->_started) RunHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
-    for (size_t i = 0; i < _modules.size(); ++i)
-        RunGuardedNamed("runtime", "Module late update", [&] { _modules[i]->LateUpdate(_time._deltaTime, dt); });
+    ForEachModule(_modules, [&](RuntimeModule& m) {
+        RunGuardedNamed("runtime", "Module late update", [&] { m.LateUpdate(_time._deltaTime, dt); });
+    });
 
     FreeDestroyed();
+    _prefs->Tick();  // hands coalesced saves to the store's helper thread about once a second
     if (!_options.headless)
-        for (size_t i = 0; i < _modules.size(); ++i) RunGuardedNamed("runtime", "Render", [&] { _modules[i]->Render(); });
+        ForEachModule(_modules, [&](RuntimeModule& m) { RunGuardedNamed("runtime", "Render", [&] { m.Render(); }); });
     if (_stepObserver) _stepObserver->AfterStep(dt);
 }
 
@@ -173,10 +195,12 @@ void Runtime::RunFixedSteps() {
             if (c && c->_enableCalled && c->_started) RunHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
         const float fixedDt = static_cast<float>(step);
-        for (size_t i = 0; i < _modules.size(); ++i)
-            RunGuardedNamed("runtime", "Module fixed update", [&] { _modules[i]->FixedUpdate(fixedDt); });
-        for (size_t i = 0; i < _modules.size(); ++i)
-            RunGuardedNamed("runtime", "Physics step", [&] { _modules[i]->PhysicsStep(fixedDt); });
+        ForEachModule(_modules, [&](RuntimeModule& m) {
+            RunGuardedNamed("runtime", "Module fixed update", [&] { m.FixedUpdate(fixedDt); });
+        });
+        ForEachModule(_modules, [&](RuntimeModule& m) {
+            RunGuardedNamed("runtime", "Physics step", [&] { m.PhysicsStep(fixedDt); });
+        });
         _time._inFixedStep = false;
     }
     if (_time._fixedAccumulator < 0.0) _time._fixedAccumulator = 0.0;

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libbullet-dev libopenal-dev libsqlite3-dev
   libglm-dev nlohmann-json3-dev libfmt-dev libstb-dev libtweeny-dev
-  fonts-dejavu-core xvfb xauth gnuplot-nox
+  fonts-dejavu-core xvfb xauth gnuplot-nox sox
 )
 
 missing=()

@@ -3,9 +3,9 @@
 
 /// Carries the save file from the page's file system to IndexedDB: soon after the store writes
 /// (at most about once a second, so a burst of coins is one copy) and at once when the page is
-/// hidden or left, so closing the tab a second after a coin lands keeps that coin. Writes are
-/// seen by the save folder's change times, polled once a frame (cheap: a few files in memory),
-/// or told by MarkWritten. The copy itself is asynchronous, in the browser.
+/// hidden or left, so closing the tab a second after a coin lands keeps that coin. The store
+/// tells of its writes (PreferenceStore::SetOnFileWritten -> MarkWritten). The copy itself is
+/// asynchronous, in the browser.
 class SaveSync {
 public:
     /// Seconds between two copies at most once a second.
@@ -23,10 +23,7 @@ public:
     bool Refused() const;
 
 private:
-    bool Changed();
-
     bool _watching = false;
     bool _dirty = false;
     double _lastSync = -1e9;
-    std::string _signature;
 };

@@ -9,7 +9,7 @@
 #include "engine/Runtime.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/UpgradesSettings.h"
 
 namespace StepProbe {

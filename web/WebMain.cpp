@@ -25,7 +25,7 @@
 #include "engine/ui/Text.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/ClimbedDistanceView.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "web/SaveSync.h"
 #include "web/StepProbe.h"
 
@@ -243,6 +243,7 @@ int main() {
     Engine::Runtime& runtime = *game.runtime;
     if (!storage || !runtime.Prefs().IsPersistent()) game.SayUnsavedOnce();
     game.sync.Watch(options.prefsPath);
+    runtime.Prefs().SetOnFileWritten([] { g_game->sync.MarkWritten(); });
 
     runtime.App().SetUrlOpener([](const std::string& url) { return Engine::WebPlatform::OpenUrl(url); });
     runtime.GetModule<Engine::AndroidBridge>().SetPlatform(std::make_unique<Engine::WebHaptics>(

@@ -35,20 +35,6 @@ Module['preRun'].push(function () {
   });
 });
 
-// Names, change times and sizes of the save folder's files: changes whenever SQLite writes.
-Module['ropeteamSaveSignature'] = function () {
-  var folder = Module['ropeteamSaveFolder'];
-  var out = '';
-  try {
-    FS.readdir(folder).forEach(function (name) {
-      if (name === '.' || name === '..') return;
-      var node = FS.lookupPath(folder + '/' + name).node;
-      out += name + ':' + node.timestamp + ':' + (node.usedBytes || 0) + ';';
-    });
-  } catch (e) { /* no folder: nothing to sync */ }
-  return out;
-};
-
 // Copies the save folder to IndexedDB; a request during a copy runs once more after it.
 Module['ropeteamSyncNow'] = function () {
   var s = Module['ropeteamSync'];

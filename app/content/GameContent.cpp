@@ -6,11 +6,14 @@
 #include "app/content/ContentColors.h"
 #include "app/content/ContentMaterials.h"
 #include "app/content/ContentSounds.h"
+#include "app/content/GameSoundEvents.h"
 #include "app/content/InterfaceLayout.h"
+#include "app/content/LevelFog.h"
 #include "app/content/LevelContent.h"
 #include "app/content/MeshKit.h"
 #include "appcore/audio/SFXManager.h"
 #include "appcore/pools/Pool.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/TemplateRegistry.h"
@@ -27,6 +30,7 @@
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/BuyClimberButton.h"
+#include "game/interface/ClimbFeedback.h"
 #include "game/interface/ClimbedDistanceView.h"
 #include "game/interface/HighScoreView.h"
 #include "game/interface/MergeButton.h"
@@ -35,12 +39,12 @@
 #include "engine/ui/DropShadow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/level/Cheats.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/Cheats.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
-#include "game/level/MountainController.h"
+#include "game/flow/MountainController.h"
 #include "game/level/PrefsContainer.h"
-#include "game/level/TutorialController.h"
+#include "game/flow/TutorialController.h"
 #include "game/level/UpgradesSettings.h"
 #include "game/scenery/CloudsController.h"
 #include "game/scenery/EnvParticles.h"
@@ -163,6 +167,51 @@ void BuildWorldReadouts(Engine::Runtime& runtime) {
     marker->AddComponent<Game::HighScoreView>();
 }
 
+// The tuning assets are authored files a player can break; the game then plays on the built-in
+// tuning (construction defaults, the climbers and level looks this content registers).
+Game::LevelSettings* LoadLevelSettings(Engine::Runtime& runtime) {
+    auto& resources = runtime.GetResources();
+    Game::LevelSettings* settings = resources.Load<Game::LevelSettings>("LevelSettings");
+    if (!settings) {
+        Engine::Log::Warning("LevelSettings could not be read; using the built-in defaults");
+        settings = resources.CreateInstance<Game::LevelSettings>("LevelSettings");
+    }
+    auto& registry = runtime.GetModule<Engine::TemplateRegistry>();
+    bool anyKnown = false;
+    for (size_t level = 1; level <= settings->UnitCount(); ++level)
+        if (const std::string& name = settings->UnitName(level); registry.Has(name)) anyKnown = true;
+    if (!anyKnown) {
+        Engine::Log::Warning("LevelSettings: Units names no climber template; using the built-in climbers");
+        std::vector<std::string> units;
+        for (int level = 1; level <= kClimberLevels; ++level) units.push_back(ClimberTemplateName(level));
+        settings->SetUnits(std::move(units));
+    }
+    if (settings->LevelCount() == 0) {
+        Engine::Log::Warning("LevelSettings: Levels is empty; using the built-in levels");
+        std::vector<Game::LevelInfo> levels;
+        for (const LevelLook& look : LevelLooks()) {
+            const std::string id = look.id;
+            Game::LevelInfo info;
+            info.SetEnv("Env_" + id);
+            info.SetFullMountains("FullMountains_" + id);
+            info.SetSkybox("Sky_" + id);
+            info.SetFogColor(look.fog);
+            info.SetFinishChunk("FinishChunk_" + id);
+            info.SetChunks({"Chunk_" + id + "_A", "Chunk_" + id + "_B", "Chunk_" + id + "_C"});
+            levels.push_back(std::move(info));
+        }
+        settings->SetLevels(std::move(levels));
+    }
+    return settings;
+}
+
+Game::UpgradesSettings* LoadUpgradesSettings(Engine::Runtime& runtime) {
+    auto& resources = runtime.GetResources();
+    if (auto* settings = resources.Load<Game::UpgradesSettings>("UpgradesSettings")) return settings;
+    Engine::Log::Warning("UpgradesSettings could not be read; using the built-in defaults");
+    return resources.CreateInstance<Game::UpgradesSettings>("UpgradesSettings");
+}
+
 void SetLookOfLevel(Engine::Runtime& runtime, const LevelLook& look) {
     auto& render = runtime.GetModule<Engine::RenderSettings>();
     render.SetFog(true);
@@ -196,14 +245,14 @@ void BuildAmbientParticles(Engine::Runtime& runtime, const LevelLook& look) {
     o->GetTransform().SetPosition({0.0f, 10.0f, -3.0f});
     o->GetTransform().SetEulerAngles({180.0f, 0.0f, 0.0f});  // falling
     auto* p = o->AddComponent<Engine::ParticleEffect>();
-    p->SetEmissionRate(14.0f);
+    p->SetEmissionRate(look.particleRate);
     p->SetStartLifetime(6.0f);
     p->SetStartSpeed(1.2f);
     p->SetStartSize(0.07f);
     p->SetStartColor(look.ledgeGlows ? Hex(0xFFB070, 0.9f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.8f));
     p->SetShapeRadius(7.0f);
     p->SetConeAngle(20.0f);
-    p->SetMaxParticles(120);
+    p->SetMaxParticles(static_cast<int>(look.particleRate * 6.5f));
     p->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
     auto* layer = o->AddComponent<Game::EnvParticles>();
     layer->SetMinHeight(10.0f);
@@ -265,14 +314,20 @@ void BuildGameScene(Engine::Scene& scene) {
     if (!registry.Has(ClimberTemplateName(1))) RegisterGameContent(runtime);
 
     const int level = Game::PrefsContainer(runtime.Prefs()).Level();
-    const auto& looks = LevelLooks();
-    const LevelLook& look = looks[static_cast<size_t>(((level % 5) + 5) % 5)];
+    // Past the fifth level the five looks come back at other times of day and in other weather.
+    const LevelLook look = LookOfLevel(level);
     SetLookOfLevel(runtime, look);
+    ColorLevelMaterials(runtime, look);
+    // The first five keep the fog their level description gives; the changed forms bring their own.
+    if (level >= static_cast<int>(LevelLooks().size()))
+        runtime.CreateObject("LevelFog")->AddComponent<LevelFog>()->SetColor(look.fog);
 
     auto* sfx = runtime.CreateObject("SFXManager")->AddComponent<Game::SFXManager>();
     sfx->SetButtonClick(ContentSounds::SoftClick());
     sfx->SetMergeButtonClick(ContentSounds::MergeChime());
     sfx->SetFallClip(ContentSounds::LowThud());
+    // The music and the sounds of taps, holds, tiredness, purchases, the win and the loss.
+    runtime.CreateObject("GameSounds")->AddComponent<GameSoundEvents>();
 
     Engine::SceneObject* levelObject = runtime.CreateObject("Level");
     auto* levelManager = levelObject->AddComponent<Game::LevelManager>();
@@ -294,6 +349,8 @@ void BuildGameScene(Engine::Scene& scene) {
     // The interface.
     InterfaceLayout layout = BuildInterface(runtime);
     auto* ui = layout.canvas->AddComponent<Game::UIManager>();
+    // The interface's answer to the climb: camera kicks, haptics, sounds, labels, panels.
+    layout.canvas->AddComponent<Game::ClimbFeedback>();
     if (const auto* label = registry.Find("LevelLabel")) ui->SetUnitLevelViewTemplate(*label);
     ui->SetUiContainer(&layout.labelContainer->GetTransform());
     ui->SetStartPanel(layout.startPanel);
@@ -317,7 +374,9 @@ void BuildGameScene(Engine::Scene& scene) {
 
     auto* tutorial = runtime.CreateObject("Tutorial")->AddComponent<Game::TutorialController>();
     tutorial->SetPointer(&Engine::RectTransform::On(*layout.tutorialPointer));
-    tutorial->SetOffset({0.0f, 150.0f, 0.0f});
+    // No offset in screen pixels (it would differ with the screen's scale): the pointer's own
+    // pivot, below its picture, sets the hand just above the button's centre.
+    tutorial->SetOffset({0.0f, 0.0f, 0.0f});
     tutorial->SetBuyClimberButton(layout.buyClimber.root->GetComponent<Game::BuyClimberButton>());
     tutorial->SetMergeButton(layout.merge.root->GetComponent<Game::MergeButton>());
     tutorial->SetUpgradeButtonsContainer(layout.buttonsContainer);
@@ -327,8 +386,8 @@ void BuildGameScene(Engine::Scene& scene) {
 
     levelManager->SetUI(ui);
     levelManager->SetRopeWind(wind);
-    levelManager->SetLevelSettings(runtime.GetResources().Load<Game::LevelSettings>("LevelSettings"));
-    levelManager->SetUpgradesSettings(runtime.GetResources().Load<Game::UpgradesSettings>("UpgradesSettings"));
+    levelManager->SetLevelSettings(LoadLevelSettings(runtime));
+    levelManager->SetUpgradesSettings(LoadUpgradesSettings(runtime));
     levelManager->SetUnitsMergeController(board);
     levelManager->SetUnitsMovementController(climb);
     levelManager->SetCameraController(camera);

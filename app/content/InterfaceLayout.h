@@ -66,14 +66,19 @@ struct InterfaceLayout {
     Engine::Text* tirednessFigures = nullptr;
 };
 
-/// Builds the game screen on a screen-space canvas (reference 1080 x 1920): the top bar, the
-/// start panel with its play control and the purchase buttons, the climbing readouts, the
-/// lose and win panels, the clouds overlay, the debug panel and the settings panel. Every
-/// panel starts in the state the level's first stage shows.
-InterfaceLayout BuildInterface(Engine::Runtime& runtime);
+/// The layout asset the game screen is built from ("InterfaceLayout.json" in assets/).
+inline constexpr const char* kInterfaceLayoutName = "InterfaceLayout";
 
-/// Registers the interface's object templates: "LevelLabel" (a climber's level plate) and
-/// "EarningText" (a floating earned amount).
-void RegisterInterfaceContent(Engine::Runtime& runtime);
+/// Builds the game screen on a screen-space canvas from the layout asset of this name (see
+/// assets/InterfaceLayout.json): the top bar, the start panel with its play control and the
+/// purchase buttons, the climbing readouts, the lose and win panels, the clouds overlay, the
+/// debug panel and the settings panel. Every panel starts in the state the level's first stage
+/// shows. A layout that is missing or malformed is reported on the log (the file and the place)
+/// and the built-in copy of the shipped layout is used instead.
+InterfaceLayout BuildInterface(Engine::Runtime& runtime, const std::string& layoutName = kInterfaceLayoutName);
+
+/// Registers the interface's object templates from the same layout asset: "LevelLabel" (a
+/// climber's level plate) and "EarningText" (a floating earned amount).
+void RegisterInterfaceContent(Engine::Runtime& runtime, const std::string& layoutName = kInterfaceLayoutName);
 
 }  // namespace Content

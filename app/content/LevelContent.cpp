@@ -39,7 +39,7 @@ struct FaceShape {
     std::uint32_t seed;
 };
 
-/// What a chunk is made of; built once per runtime and shared by every copy of the chunk.
+/// What a chunk is made of; built once per level look in use and shared by every copy of the chunk.
 struct ChunkArt {
     MeshPtr rock, ledge, holds;
     std::vector<glm::vec3> holdPositions;
@@ -98,14 +98,9 @@ ChunkArt BuildFace(const FaceShape& shape) {
             }
         }
     }
-    // Snow patches (or their level's like) on the rough sides.
-    for (int i = 0; i < 10; ++i) {
-        const float side = (i % 2 == 0) ? -1.0f : 1.0f;
-        const float x = side * random.Range(4.5f, 8.5f);
-        const float y = random.Range(1.0f, height - 1.0f);
-        ledge.Rock({x, y, Profile(shape, y, height) + Edge(x) - 0.1f}, {random.Range(0.5f, 1.1f), 0.18f, 0.35f}, 0.25f,
-                   random, 0);
-    }
+    // No separate snow patches: blobs set at the face's mean depth floated in front of the rough
+    // sides wherever their facets lie deeper, and showed as flat discs on the outline. The
+    // up-facing facets above carry the ledge tone instead.
     // Holds: a jittered grid of small nubs standing proud of the face.
     const float colStep = 0.55f, rowStep = 1.05f;
     for (float y = 0.45f; y < height - 0.2f; y += rowStep) {
@@ -182,17 +177,20 @@ struct LevelMaterials {
     Engine::Material *rock, *ledge, *holds, *ground, *foliage, *far, *trunk, *flag;
 };
 
+// Holds read as a lighter tone of the rock; the far range is the rock half lost in the fog.
+glm::vec4 HoldColor(const LevelLook& look) { return Mix(look.rock, Hex(0xFFFFFF), 0.3f); }
+glm::vec4 FarColor(const LevelLook& look) { return Mix(look.rock, look.fog, 0.35f); }
+
 LevelMaterials MakeMaterials(Engine::Runtime& runtime, const LevelLook& look) {
     const std::string id = look.id;
     AddMaterial(runtime, "Sky_" + id, look.skyTop, "Sky", &look.skyHorizon);
     LevelMaterials m{};
     m.rock = AddMaterial(runtime, "Rock_" + id, look.rock);
     m.ledge = AddMaterial(runtime, "Ledge_" + id, look.ledge, look.ledgeGlows ? "Unlit" : "Lit");
-    // Holds read as a lighter tone of the rock.
-    m.holds = AddMaterial(runtime, "Hold_" + id, Mix(look.rock, Hex(0xFFFFFF), 0.3f));
+    m.holds = AddMaterial(runtime, "Hold_" + id, HoldColor(look));
     m.ground = AddMaterial(runtime, "Ground_" + id, look.ground);
     m.foliage = AddMaterial(runtime, "Foliage_" + id, look.foliage);
-    m.far = AddMaterial(runtime, "FarRock_" + id, Mix(look.rock, look.fog, 0.35f));
+    m.far = AddMaterial(runtime, "FarRock_" + id, FarColor(look));
     m.trunk = AddMaterial(runtime, "Trunk_" + id, Hex(0x5A4032));
     m.flag = AddMaterial(runtime, "SummitFlag_" + id, Hex(0xFFC107));
     return m;
@@ -348,41 +346,79 @@ FullArt BuildFullMountains(int level) {
     return {peaks.Build("FullPeaks"), caps.Build("FullCaps")};
 }
 
-void RegisterLevel(Engine::Runtime& runtime, int index) {
+/// The meshes of one level look: its three faces, finish, surroundings and distant view.
+struct LookArt {
+    std::shared_ptr<const ChunkArt> faces[3];
+    std::shared_ptr<const FinishArt> finish;
+    std::shared_ptr<const EnvArt> env;
+    std::shared_ptr<const FullArt> full;
+};
+
+/// Builds a level look's meshes when one of its templates is first used (the level's scene
+/// load), all of them at once so that nothing is built mid-climb, and lets go of the look used
+/// before: its meshes are freed as soon as the old level's objects are (meshes are shared by
+/// the renderers that draw them). One per runtime, shared by the templates.
+class LookCache {
+public:
+    const LookArt& Get(int index) {
+        if (_index != index || !_art) {
+            _art.reset();  // the last level's look goes before the next is built: one at a time
+            _art = std::make_unique<LookArt>(Build(index));
+            _index = index;
+        }
+        return *_art;
+    }
+
+private:
+    static LookArt Build(int index) {
+        // Three faces per level: a bulge, a double wave and a hollow.
+        const FaceShape shapes[3] = {{0.6f, 1.0f, 11u + 7u * static_cast<std::uint32_t>(index)},
+                                     {0.45f, 2.0f, 12u + 7u * static_cast<std::uint32_t>(index)},
+                                     {-0.5f, 1.0f, 13u + 7u * static_cast<std::uint32_t>(index)}};
+        LookArt art;
+        for (int v = 0; v < 3; ++v) art.faces[v] = std::make_shared<ChunkArt>(BuildFace(shapes[v]));
+        art.finish = std::make_shared<FinishArt>(BuildFinish(index));
+        art.env = std::make_shared<EnvArt>(BuildEnv(index, index == 0 || index == 4));
+        art.full = std::make_shared<FullArt>(BuildFullMountains(index));
+        return art;
+    }
+
+    int _index = -1;
+    std::unique_ptr<LookArt> _art;
+};
+
+void RegisterLevel(Engine::Runtime& runtime, int index, const std::shared_ptr<LookCache>& cache) {
     auto& registry = runtime.GetModule<Engine::TemplateRegistry>();
     const LevelLook& look = LevelLooks()[static_cast<size_t>(index)];
     const std::string id = look.id;
     const LevelMaterials m = MakeMaterials(runtime, look);
 
-    // Three faces per level: a bulge, a double wave and a hollow.
-    const FaceShape shapes[3] = {{0.6f, 1.0f, 11u + 7u * static_cast<std::uint32_t>(index)},
-                                 {0.45f, 2.0f, 12u + 7u * static_cast<std::uint32_t>(index)},
-                                 {-0.5f, 1.0f, 13u + 7u * static_cast<std::uint32_t>(index)}};
     const char* suffix[3] = {"A", "B", "C"};
     for (int v = 0; v < 3; ++v) {
-        auto art = std::make_shared<ChunkArt>(BuildFace(shapes[v]));
-        registry.Register(Engine::ObjectTemplate("Chunk_" + id + "_" + suffix[v], [art, m](Engine::SceneObject& root) {
-            MeshChild(root, "Rock", art->rock, m.rock);
-            MeshChild(root, "Ledges", art->ledge, m.ledge);
-            MeshChild(root, "HoldNubs", art->holds, m.holds);
-            for (size_t b = 0; b < art->bands.size(); ++b) {
-                const glm::vec2 band = art->bands[b];
-                AddBox(root, "RockCollider" + std::to_string(b), {0.0f, band.x, band.y + 1.0f}, {9.0f, 2.5f, 2.0f});
-            }
-            AddHolds(root, art->holdPositions);
-        }));
+        registry.Register(
+            Engine::ObjectTemplate("Chunk_" + id + "_" + suffix[v], [cache, index, v, m](Engine::SceneObject& root) {
+                const ChunkArt& art = *cache->Get(index).faces[v];
+                MeshChild(root, "Rock", art.rock, m.rock);
+                MeshChild(root, "Ledges", art.ledge, m.ledge);
+                MeshChild(root, "HoldNubs", art.holds, m.holds);
+                for (size_t b = 0; b < art.bands.size(); ++b) {
+                    const glm::vec2 band = art.bands[b];
+                    AddBox(root, "RockCollider" + std::to_string(b), {0.0f, band.x, band.y + 1.0f}, {9.0f, 2.5f, 2.0f});
+                }
+                AddHolds(root, art.holdPositions);
+            }));
     }
 
-    auto finish = std::make_shared<FinishArt>(BuildFinish(index));
-    registry.Register(Engine::ObjectTemplate("FinishChunk_" + id, [finish, m](Engine::SceneObject& root) {
-        MeshChild(root, "Face", finish->rock, m.rock);
-        MeshChild(root, "Plateau", finish->ledge, m.ledge);
-        MeshChild(root, "Summit", finish->summit, m.rock);
-        MeshChild(root, "SummitCap", finish->summitCap, m.ledge);
-        MeshChild(root, "Cairn", finish->cairn, m.holds);
-        Engine::SceneObject* pole = MeshChild(root, "SummitPole", finish->pole, m.trunk);
+    registry.Register(Engine::ObjectTemplate("FinishChunk_" + id, [cache, index, m](Engine::SceneObject& root) {
+        const FinishArt& finish = *cache->Get(index).finish;
+        MeshChild(root, "Face", finish.rock, m.rock);
+        MeshChild(root, "Plateau", finish.ledge, m.ledge);
+        MeshChild(root, "Summit", finish.summit, m.rock);
+        MeshChild(root, "SummitCap", finish.summitCap, m.ledge);
+        MeshChild(root, "Cairn", finish.cairn, m.holds);
+        Engine::SceneObject* pole = MeshChild(root, "SummitPole", finish.pole, m.trunk);
         pole->GetTransform().SetLocalPosition({0.0f, kPlateauHeight + 8.2f + 1.1f, 10.0f});
-        Engine::SceneObject* cloth = MeshChild(*pole, "Cloth", finish->cloth, m.flag);
+        Engine::SceneObject* cloth = MeshChild(*pole, "Cloth", finish.cloth, m.flag);
         cloth->GetTransform().SetLocalPosition({0.0f, 0.1f, 0.0f});
         AddBox(root, "FaceCollider", {0.0f, kPlateauHeight * 0.5f - 1.0f, 1.0f}, {9.0f, kPlateauHeight + 2.0f, 2.0f});
         AddBox(root, "PlateauCollider", {0.0f, kPlateauHeight - 0.5f, 7.0f}, {18.0f, 1.0f, 14.0f});
@@ -405,28 +441,46 @@ void RegisterLevel(Engine::Runtime& runtime, int index) {
         chunk->SetParticles(celebration);
     }));
 
-    auto env = std::make_shared<EnvArt>(BuildEnv(index, index == 0 || index == 4));
-    registry.Register(Engine::ObjectTemplate("Env_" + id, [env, m](Engine::SceneObject& root) {
-        MeshChild(root, "Ground", env->ground, m.ground);
-        MeshChild(root, "Flanks", env->flanks, m.rock);
-        MeshChild(root, "FlankSnow", env->flankSnow, m.ledge);
-        MeshChild(root, "Boulders", env->boulders, m.rock);
-        MeshChild(root, "Foliage", env->foliage, m.foliage);
-        if (!env->trunks->Indices().empty()) MeshChild(root, "Trunks", env->trunks, m.trunk);
-        MeshChild(root, "FarRange", env->far, m.far);
+    registry.Register(Engine::ObjectTemplate("Env_" + id, [cache, index, m](Engine::SceneObject& root) {
+        const EnvArt& env = *cache->Get(index).env;
+        MeshChild(root, "Ground", env.ground, m.ground);
+        MeshChild(root, "Flanks", env.flanks, m.rock);
+        MeshChild(root, "FlankSnow", env.flankSnow, m.ledge);
+        MeshChild(root, "Boulders", env.boulders, m.rock);
+        MeshChild(root, "Foliage", env.foliage, m.foliage);
+        if (!env.trunks->Indices().empty()) MeshChild(root, "Trunks", env.trunks, m.trunk);
+        MeshChild(root, "FarRange", env.far, m.far);
     }));
 
-    auto full = std::make_shared<FullArt>(BuildFullMountains(index));
-    registry.Register(Engine::ObjectTemplate("FullMountains_" + id, [full, m](Engine::SceneObject& root) {
-        MeshChild(root, "Peaks", full->peaks, m.rock);
-        MeshChild(root, "Caps", full->caps, m.ledge);
+    registry.Register(Engine::ObjectTemplate("FullMountains_" + id, [cache, index, m](Engine::SceneObject& root) {
+        const FullArt& full = *cache->Get(index).full;
+        MeshChild(root, "Peaks", full.peaks, m.rock);
+        MeshChild(root, "Caps", full.caps, m.ledge);
     }));
 }
 
 }  // namespace
 
+void ColorLevelMaterials(Engine::Runtime& runtime, const LevelLook& look) {
+    const std::string id = look.id;
+    auto color = [&](const std::string& name, const glm::vec4& c) {
+        if (Engine::Material* m = runtime.GetResources().Load<Engine::Material>(name)) m->SetColor(c);
+    };
+    if (Engine::Material* sky = runtime.GetResources().Load<Engine::Material>("Sky_" + id)) {
+        sky->SetColor(look.skyTop);
+        sky->SetHorizonColor(look.skyHorizon);
+    }
+    color("Rock_" + id, look.rock);
+    color("Ledge_" + id, look.ledge);
+    color("Hold_" + id, HoldColor(look));
+    color("Ground_" + id, look.ground);
+    color("Foliage_" + id, look.foliage);
+    color("FarRock_" + id, FarColor(look));
+}
+
 void RegisterLevelContent(Engine::Runtime& runtime) {
-    for (int i = 0; i < static_cast<int>(LevelLooks().size()); ++i) RegisterLevel(runtime, i);
+    auto cache = std::make_shared<LookCache>();
+    for (int i = 0; i < static_cast<int>(LevelLooks().size()); ++i) RegisterLevel(runtime, i, cache);
 }
 
 }  // namespace Content

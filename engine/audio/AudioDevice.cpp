@@ -27,9 +27,12 @@ void AudioDevice::DropAllVoices() {
         if (_output && player->_voice) _output->DeleteVoice(player->_voice);
         player->_voice = 0;
     }
-    if (_output)
+    if (_output) {
         for (unsigned voice : _freeVoices) _output->DeleteVoice(voice);
+        for (const Tail& tail : _tails) _output->DeleteVoice(tail.voice);
+    }
     _freeVoices.clear();
+    _tails.clear();
 }
 
 void AudioDevice::UseOutput(std::unique_ptr<AudioOutput> output) {
@@ -89,6 +92,28 @@ void AudioDevice::ReleaseVoice(SoundPlayer& player) {
     player._voice = 0;
 }
 
+void AudioDevice::LetVoicePlayOut(SoundPlayer& player) {
+    if (!player._voice) return;
+    // Silent anyway: no need to wait for it.
+    if (!_output || player._mute || !(player._volume > 0.0f)) {
+        ReleaseVoice(player);
+        return;
+    }
+    _tails.push_back(Tail{player._voice, 0.0});
+    player._voice = 0;
+}
+
+void AudioDevice::CollectTails(double unscaledDt) {
+    if (!_output) return;
+    std::erase_if(_tails, [&](Tail& tail) {
+        tail.age += unscaledDt > 0.0 ? unscaledDt : 0.0;
+        if (tail.age < kMaxTail && _output->IsSounding(tail.voice)) return false;
+        _output->Stop(tail.voice);
+        _freeVoices.push_back(tail.voice);
+        return true;
+    });
+}
+
 unsigned AudioDevice::StealVoice(const SoundPlayer& thief) {
     SoundPlayer* victim = nullptr;
     float victimGain = 0.0f;
@@ -116,6 +141,12 @@ unsigned AudioDevice::VoiceFor(SoundPlayer& player) {
         _freeVoices.pop_back();
     }
     if (!voice) voice = _output->CreateVoice();
+    if (!voice && !_tails.empty()) {
+        // Cut the oldest end short rather than a sound that is still going.
+        voice = _tails.front().voice;
+        _tails.erase(_tails.begin());
+        _output->Stop(voice);
+    }
     if (!voice) {
         voice = StealVoice(player);
         if (voice && !_voiceStealingLogged) {
@@ -172,10 +203,12 @@ void AudioDevice::Update(float /*dt*/, float unscaledDt) {
         SoundPlayer& player = *_players[i];
         player.Advance(unscaledDt);
         if (!player._voice) continue;
-        // Ended by the clock: the voice is silenced now, before anyone resets the player.
-        if (!player._playing) ReleaseVoice(player);
+        // Ended by the clock: the output is still a few mix periods behind, so the voice plays
+        // its end on its own, detached now, before anyone resets the player.
+        if (!player._playing) LetVoicePlayOut(player);
         else if (player._spatialBlend > 0.0f) PushSettings(player);
     }
+    CollectTails(unscaledDt);
 }
 
 }  // namespace Engine

@@ -20,14 +20,20 @@ class AudioOutput;
 /// device). On desktop, when no device can be opened, one informational line is logged and
 /// every player goes on silently, still ending on time.
 ///
-/// Voices: a player holds an output voice only while it sounds. Stopping, finishing by the
-/// clock, losing its object or its clip hands the voice back at once (silenced), so nothing set
-/// on the player afterwards reaches a voice that is still draining its tail. When the output
-/// runs out of voices, a new sound takes the voice of the quietest playing sound (the oldest of
-/// equally quiet ones); that sound goes on by the clock, unheard.
+/// Voices: a player holds an output voice only while it sounds. Stopping, losing its object or
+/// its clip silences the voice and hands it back at once. A sound that ends by the clock lets
+/// go of its voice too, but the voice plays on until the output has mixed its last sample (the
+/// output runs a few mix periods behind the game clock), with the settings it had at the end:
+/// nothing set on the player afterwards reaches it, and a muted sound stays silent. Such a voice
+/// is reused only once it has finished (or after kMaxTail seconds, should the output never say).
+/// When the output runs out of voices, a new sound first takes a voice that is playing out its
+/// end, then the voice of the quietest playing sound (the oldest of equally quiet ones); that
+/// sound goes on by the clock, unheard.
 class AudioDevice : public RuntimeModule {
 public:
     ModulePhase Phase() const override { return ModulePhase::Audio; }
+    /// Longest a finished voice may play out its end (seconds of real time).
+    static constexpr double kMaxTail = 0.5;
     AudioDevice();
     ~AudioDevice() override;
 
@@ -47,6 +53,8 @@ public:
     std::size_t PlayerCount() const { return _players.size(); }
     /// Players holding an output voice now.
     std::size_t VoicesInUse() const;
+    /// Voices of finished sounds still playing out their end on the output.
+    std::size_t VoicesPlayingOut() const { return _tails.size(); }
 
     /// Advances every playing player by the frame's real time (seconds).
     void Update(float dt, float unscaledDt) override;
@@ -72,11 +80,21 @@ private:
     /// Takes the voice of the quietest (then oldest) other player; 0 when no one has one.
     unsigned StealVoice(const SoundPlayer& thief);
     void DropAllVoices();
+    /// The player's sound ended by the clock: its voice plays out its end on its own.
+    void LetVoicePlayOut(SoundPlayer& player);
+    /// Hands back the voices whose end the output has played.
+    void CollectTails(double unscaledDt);
     void PushSettings(SoundPlayer& player);
 
     std::vector<SoundPlayer*> _players;
     std::unique_ptr<AudioOutput> _output;
     std::vector<unsigned> _freeVoices;
+    struct Tail {
+        unsigned voice;
+        double age;  // seconds of real time since the sound ended by the clock
+    };
+    // Oldest first.
+    std::vector<Tail> _tails;
     std::uint64_t _voiceClock = 0;
     std::string _deviceName;
     bool _headless = true;

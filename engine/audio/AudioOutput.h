@@ -31,6 +31,9 @@ public:
     /// Silences the voice at once and lets go of its clip.
     virtual void Stop(unsigned voice) = 0;
     virtual void SetPaused(unsigned voice, bool paused) = 0;
+    /// Whether the voice is still playing out its clip (false once the output has played the
+    /// clip's last sample, or when the output cannot tell).
+    virtual bool IsSounding(unsigned /*voice*/) { return false; }
     virtual void Seek(unsigned voice, double offset) = 0;
     virtual void Apply(unsigned voice, const VoiceSettings& settings) = 0;
     virtual void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) = 0;

@@ -37,6 +37,7 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::Open(const std::string& deviceName, 
 OpenAlOutput::~OpenAlOutput() {
     alcMakeContextCurrent(_context);
     for (auto& [clip, buffer] : _buffers) alDeleteBuffers(1, &buffer.id);
+    for (ALuint id : _orphanBuffers) alDeleteBuffers(1, &id);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(_context);
     alcCloseDevice(_device);
@@ -73,9 +74,11 @@ unsigned OpenAlOutput::BufferFor(const SoundClip& clip) {
     auto it = _buffers.find(&clip);
     if (it != _buffers.end()) {
         if (it->second.clip == clip.Id()) return it->second.id;
-        // Another clip now lives at this address; the old one is gone.
-        alDeleteBuffers(1, &it->second.id);
+        // Another clip now lives at this address; the old one is gone. A voice may still be
+        // playing out its tail: then the buffer is freed later.
         alGetError();
+        alDeleteBuffers(1, &it->second.id);
+        if (alGetError() != AL_NO_ERROR) _orphanBuffers.push_back(it->second.id);
         _buffers.erase(it);
     }
     PurgeBuffers();
@@ -94,6 +97,11 @@ unsigned OpenAlOutput::BufferFor(const SoundClip& clip) {
 }
 
 void OpenAlOutput::PurgeBuffers() {
+    std::erase_if(_orphanBuffers, [](ALuint id) {
+        alGetError();
+        alDeleteBuffers(1, &id);
+        return alGetError() == AL_NO_ERROR;
+    });
     for (auto it = _buffers.begin(); it != _buffers.end();) {
         if (EngineObject::Resolve(it->second.clip)) {
             ++it;
@@ -136,6 +144,14 @@ void OpenAlOutput::SetPaused(unsigned voice, bool paused) {
         if (state == AL_PAUSED) alSourcePlay(voice);
     }
     CheckError("pausing a sound");
+}
+
+bool OpenAlOutput::IsSounding(unsigned voice) {
+    if (!voice) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    CheckError("reading a voice's state");
+    return state == AL_PLAYING;
 }
 
 void OpenAlOutput::Seek(unsigned voice, double offset) {

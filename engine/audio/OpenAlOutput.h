@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/EngineObject.h"
 #include "engine/audio/AudioOutput.h"
@@ -31,6 +32,7 @@ public:
     void Play(unsigned voice, const SoundClip& clip, double offset) override;
     void Stop(unsigned voice) override;
     void SetPaused(unsigned voice, bool paused) override;
+    bool IsSounding(unsigned voice) override;
     void Seek(unsigned voice, double offset) override;
     void Apply(unsigned voice, const VoiceSettings& settings) override;
     void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) override;
@@ -52,6 +54,8 @@ private:
         unsigned id;
     };
     std::map<const SoundClip*, Buffer> _buffers;
+    // Buffers of gone clips that a voice still played when they were due to be freed.
+    std::vector<unsigned> _orphanBuffers;
     bool _errorLogged = false;
 };
 

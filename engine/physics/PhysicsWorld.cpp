@@ -6,8 +6,6 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
-#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/Log.h"
@@ -25,7 +23,6 @@ using namespace PhysicsMath;
 // What a Bullet collision object stands for (its user index).
 constexpr int kObjCollider = 1;  // a standalone collider (static or trigger)
 constexpr int kObjBody = 2;      // a rigid body's compound of solid colliders
-constexpr int kObjRope = 3;
 // Second user index of a static collider that moved during the current sync.
 constexpr int kWakeMark = 0x57414b45;
 
@@ -125,12 +122,12 @@ bool ChildShapesMeet(const btCollisionShape* s0, const btCollisionShape* s1) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : _config(std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>()),
+    : _config(std::make_unique<btDefaultCollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_config.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      _world(std::make_unique<btSoftRigidDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                         _config.get())) {
+      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                        _config.get())) {
     // Static colliders are re-boxed when they move, so the world need not re-box them all.
     _world->setForceUpdateAllAabbs(false);
     _pairFilter = std::make_unique<PairFilter>();
@@ -146,7 +143,7 @@ PhysicsWorld::~PhysicsWorld() {
     // world never frees with dangling objects inside.
     for (Joint* j : _joints)
         if (j->_constraint) _world->removeConstraint(j->_constraint.get()), j->_constraint.reset();
-    for (RopeSolver* r : _ropes) r->Release(*this), r->_registered = false;
+    for (RopeSolver* r : _ropes) r->Release(), r->_registered = false;
     for (Collider* c : _colliders) {
         c->GetTransform().SetWatcher(nullptr);
         if (c->_standalone && c->_standalone->getBroadphaseHandle()) _world->removeCollisionObject(c->_standalone.get());
@@ -167,7 +164,6 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     }
     _gravity = gravity;
     _world->setGravity(ToBt(gravity));
-    _world->getWorldInfo().m_gravity = ToBt(gravity);
 }
 
 // Colliders ----------------------------------------------------------------------------------
@@ -447,29 +443,48 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
 
 void PhysicsWorld::TransformMoved(Transform& t) { _moved.push_back(&t); }
 
-void PhysicsWorld::Watch(Transform& t) { t.SetWatcher(this); }
+void PhysicsWorld::Watch(Transform& t) {
+    t.SetWatcher(this);
+    RefreshWatched(t.Object());
+}
 
 void PhysicsWorld::Unwatch(SceneObject& o) {
-    for (size_t i = 0; i < o.ComponentCount(); ++i) {
-        Component& c = o.ComponentAt(i);
-        if (auto* col = dynamic_cast<Collider*>(&c); col && col->_registered) return;
-        if (auto* body = dynamic_cast<RigidBody*>(&c); body && body->_registered) return;
-    }
+    if (RefreshWatched(o)) return;
     o.GetTransform().SetWatcher(nullptr);
     std::erase(_moved, &o.GetTransform());
+}
+
+bool PhysicsWorld::RefreshWatched(SceneObject& o) {
+    // The physics parts of an object in component order, looked up once here (at registration)
+    // so that a sync never has to cast its way through every component of every moved object.
+    std::vector<WatchedPart> parts;
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component& c = o.ComponentAt(i);
+        if (auto* col = dynamic_cast<Collider*>(&c)) {
+            if (col->_registered) parts.push_back({col, nullptr});
+        } else if (auto* body = dynamic_cast<RigidBody*>(&c)) {
+            if (body->_registered) parts.push_back({nullptr, body});
+        }
+    }
+    if (parts.empty()) {
+        _watched.erase(&o.GetTransform());
+        return false;
+    }
+    _watched[&o.GetTransform()] = std::move(parts);
+    return true;
 }
 
 void PhysicsWorld::SyncTransforms() {
     // A transform may be listed more than once; the version check makes the repeat free.
     _syncing.swap(_moved);
     for (Transform* t : _syncing) {
-        SceneObject& o = t->Object();
-        for (size_t i = 0; i < o.ComponentCount(); ++i) {
-            Component& c = o.ComponentAt(i);
-            if (auto* col = dynamic_cast<Collider*>(&c)) {
-                if (col->_registered) SyncCollider(*col);
-            } else if (auto* body = dynamic_cast<RigidBody*>(&c)) {
-                if (body->_registered) SyncBody(*body);
+        const auto found = _watched.find(t);
+        if (found == _watched.end()) continue;
+        for (const WatchedPart& part : found->second) {
+            if (part.collider) {
+                if (part.collider->_registered) SyncCollider(*part.collider);
+            } else if (part.body->_registered) {
+                SyncBody(*part.body);
             }
         }
     }
@@ -596,7 +611,7 @@ void PhysicsWorld::AddRope(RopeSolver& r) {
 }
 
 void PhysicsWorld::RemoveRope(RopeSolver& r) {
-    r.Release(*this);
+    r.Release();
     std::erase(_ropes, &r);
 }
 
@@ -608,7 +623,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
     FlushPendingExits();
     SyncTransforms();
     BuildJoints();
-    for (size_t i = 0; i < _ropes.size(); ++i) _ropes[i]->PreStep(*this, dt);
+    // Ropes are decoration that nothing meets: they step on their own, beside the world.
+    for (size_t i = 0; i < _ropes.size(); ++i) _ropes[i]->Simulate(_gravity, dt);
     // One step of exactly dt: the runtime already keeps the fixed-step clock.
     _world->stepSimulation(dt, 0);
     WriteBackBodies();

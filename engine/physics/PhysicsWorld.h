@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,8 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btConstraintSolver;
-class btSoftBodyRigidBodyCollisionConfiguration;
-class btSoftRigidDynamicsWorld;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
 struct btOverlapFilterCallback;
 
 namespace Engine {
@@ -134,6 +135,8 @@ private:
     void TransformMoved(Transform& t) override;
     void Watch(Transform& t);
     void Unwatch(SceneObject& o);
+    /// Takes a fresh list of the object's registered colliders and bodies; false when none.
+    bool RefreshWatched(SceneObject& o);
     /// Visits this transform at the next sync even though it did not move.
     void Resync(Transform& t) { _moved.push_back(&t); }
     /// Wakes the bodies that touch this object (something they rest on went away or moved).
@@ -157,11 +160,11 @@ private:
     static std::uint64_t KeyPart(const Collider& c);
     static PairKey KeyOf(const Collider& a, const Collider& b);
 
-    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> _config;
+    std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btConstraintSolver> _solver;
-    std::unique_ptr<btSoftRigidDynamicsWorld> _world;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
     std::unique_ptr<btOverlapFilterCallback> _pairFilter;
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
 
@@ -172,6 +175,11 @@ private:
     std::vector<std::pair<PairKey, Contact>> _contacts;  // sorted by key
     std::vector<Contact> _pendingExits;
     std::vector<Transform*> _moved;  // watched transforms that moved since the last sync
+    struct WatchedPart {
+        Collider* collider;  // one of the two is set
+        RigidBody* body;
+    };
+    std::unordered_map<const Transform*, std::vector<WatchedPart>> _watched;
     bool _jointsDirty = false;
     int _delivering = 0;  // callbacks in progress: exits they cause wait until they return
     float _lastStep = 0.02f;

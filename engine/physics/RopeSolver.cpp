@@ -4,10 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include <BulletSoftBody/btSoftBody.h>
-#include <BulletSoftBody/btSoftBodyHelpers.h>
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
-
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/physics/PhysicsMath.h"
@@ -18,7 +14,13 @@ using namespace PhysicsMath;
 
 namespace {
 constexpr int kMaxSegments = 256;
-constexpr int kRopeUserIndex = 3;  // matches the physics world's tag for ropes
+
+// Passes per step: a pass carries a correction about one link along the chain, so a long rope
+// needs passes in proportion to its links to hold its length.
+int PassesFor(int segments) { return std::max(6, segments + segments / 2); }
+// Each link is moved a half past its rest length (over-relaxed): the chain settles in about
+// half the passes that plain projection needs, without ringing at these pass counts.
+constexpr float kOver = 1.5f;
 }  // namespace
 
 RopeSolver::RopeSolver() = default;
@@ -57,22 +59,17 @@ void RopeSolver::SetMass(float mass) {
 
 void RopeSolver::SetStiffness(float stiffness) {
     _stiffness = std::isfinite(stiffness) ? std::clamp(stiffness, 0.0f, 1.0f) : _stiffness;
-    if (_rope) {
-        _rope->m_materials[0]->m_kLST = std::max(_stiffness, 1e-3f);
-        _rope->m_bUpdateRtCst = true;
-    }
 }
 
 void RopeSolver::SetDamping(float damping) {
     _damping = std::isfinite(damping) ? std::clamp(damping, 0.0f, 1.0f) : _damping;
-    if (_rope) _rope->m_cfg.kDP = _damping;
 }
 
-int RopeSolver::PointCount() const { return _rope ? _rope->m_nodes.size() : 0; }
+int RopeSolver::PointCount() const { return static_cast<int>(_points.size()); }
 
 glm::vec3 RopeSolver::Point(int i) const {
-    if (!_rope || i < 0 || i >= _rope->m_nodes.size()) return GetTransform().Position();
-    return ToGlm(_rope->m_nodes[i].m_x);
+    if (i < 0 || i >= PointCount()) return GetTransform().Position();
+    return _points[static_cast<size_t>(i)];
 }
 
 void RopeSolver::AddAcceleration(const glm::vec3& acceleration) {
@@ -89,66 +86,106 @@ void RopeSolver::OnDisable() {
     if (PhysicsWorld* world = GetRuntime().FindModule<PhysicsWorld>()) world->RemoveRope(*this);
 }
 
-void RopeSolver::Build(PhysicsWorld& world) {
-    Release(world);
+void RopeSolver::Build() {
+    Release();
     SceneObject* start = _startAnchor.Get();
     SceneObject* end = _endAnchor.Get();
     if (!start || !end) return;  // wait for both ends
-    btSoftBodyWorldInfo& info = world._world->getWorldInfo();
-    const btVector3 from = ToBt(start->GetTransform().Position());
-    const btVector3 to = ToBt(end->GetTransform().Position());
-    _rope.reset(btSoftBodyHelpers::CreateRope(info, from, to, _segmentCount - 1, 0));
-    _rope->m_materials[0]->m_kLST = std::max(_stiffness, 1e-3f);
-    // Each pass moves a correction one link along the chain, so a longer rope needs more
-    // passes to hold its length; a fixed count lets long ropes stretch.
-    _rope->m_cfg.piterations = std::max(8, 3 * _segmentCount);
-    _rope->m_cfg.kDP = _damping;
-    _rope->m_cfg.collisions = 0;  // drawn decoration: it passes through everything
-    const float nodeMass = _mass / static_cast<float>(_rope->m_nodes.size());
-    for (int i = 0; i < _rope->m_nodes.size(); ++i) _rope->setMass(i, nodeMass);
-    _rope->setUserIndex(kRopeUserIndex);
-    // No broadphase group or mask: ropes meet nothing, queries included.
-    world._world->addSoftBody(_rope.get(), 0, 0);
+    const glm::vec3 from = start->GetTransform().Position();
+    const glm::vec3 to = end->GetTransform().Position();
+    if (!IsFinite(from) || !IsFinite(to)) return;  // wait for a real pose
+    const size_t count = static_cast<size_t>(_segmentCount) + 1;
+    _points.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        _points[i] = glm::mix(from, to, static_cast<float>(i) / static_cast<float>(_segmentCount));
+    _previous = _points;
+    _restLink = glm::length(to - from) / static_cast<float>(_segmentCount);
+    _passes = PassesFor(_segmentCount);
     _dirty = false;
 }
 
-void RopeSolver::Release(PhysicsWorld& world) {
-    if (!_rope) return;
-    world._world->removeSoftBody(_rope.get());
-    _rope.reset();
+void RopeSolver::Release() {
+    _points.clear();
+    _previous.clear();
+    _restLink = 0.0f;
 }
 
-void RopeSolver::PreStep(PhysicsWorld& world, float) {
-    if (_dirty) Build(world);
-    if (!_rope) {
-        _acceleration = glm::vec3(0.0f);
-        return;
-    }
-    const int last = _rope->m_nodes.size() - 1;
-    const float nodeMass = _mass / static_cast<float>(last + 1);
-    auto hold = [&](int index, SceneObject* anchor) {
-        btSoftBody::Node& n = _rope->m_nodes[index];
-        if (anchor) {
-            if (n.m_im != 0.0f) _rope->setMass(index, 0.0f);
-            const btVector3 p = ToBt(anchor->GetTransform().Position());
-            n.m_x = p;
-            n.m_q = p;
-            n.m_v.setZero();
-        } else if (n.m_im == 0.0f) {
-            _rope->setMass(index, nodeMass);  // its anchor is gone: the end hangs free
-        }
+void RopeSolver::SolveLinks(const glm::vec3& startHold, const glm::vec3& endHold, bool holdStart, bool holdEnd) {
+    const int last = static_cast<int>(_points.size()) - 1;
+    const float k = std::max(_stiffness, 1e-3f) * kOver;
+    // Share of a link's correction that each of its points takes: half each, all of it for the
+    // free point beside a held end, none for a link between two held ends.
+    auto shares = [&](int i, float& wa, float& wb) {
+        const bool fixedA = i == 0 && holdStart;
+        const bool fixedB = i + 1 == last && holdEnd;
+        wa = fixedA ? 0.0f : (fixedB ? 1.0f : 0.5f);
+        wb = fixedB ? 0.0f : (fixedA ? 1.0f : 0.5f);
     };
-    hold(0, _startAnchor.Get());
-    hold(last, _endAnchor.Get());
-    if (_acceleration != glm::vec3(0.0f)) {
-        const btVector3 a = ToBt(_acceleration);
-        for (int i = 0; i <= last; ++i) {
-            btSoftBody::Node& n = _rope->m_nodes[i];
-            if (n.m_im > 0.0f) n.m_f += a / n.m_im;
+    float firstA, firstB, lastA, lastB;
+    shares(0, firstA, firstB);
+    shares(last - 1, lastA, lastB);
+    glm::vec3* points = _points.data();
+    const float rest = _restLink;
+    auto link = [&](int i, float wa, float wb) {
+        glm::vec3& a = points[i];
+        glm::vec3& b = points[i + 1];
+        const glm::vec3 d = b - a;
+        const float len2 = glm::dot(d, d);
+        if (!(len2 > 1e-18f)) return;
+        const float len = std::sqrt(len2);
+        const glm::vec3 fix = d * (k * (len - rest) / len);
+        a += fix * wa;
+        b -= fix * wb;
+    };
+    // Sweeps alternate direction, so a correction runs the chain both ways. The two end links
+    // take their own shares; the links between take half each.
+    for (int pass = 0; pass < _passes; ++pass) {
+        if (pass % 2 == 0) {
+            link(0, firstA, firstB);
+            for (int i = 1; i < last - 1; ++i) link(i, 0.5f, 0.5f);
+            if (last > 1) link(last - 1, lastA, lastB);
+        } else {
+            if (last > 1) link(last - 1, lastA, lastB);
+            for (int i = last - 2; i >= 1; --i) link(i, 0.5f, 0.5f);
+            link(0, firstA, firstB);
         }
-        _rope->activate(true);
     }
+    if (holdStart) _points.front() = startHold;
+    if (holdEnd) _points.back() = endHold;
+}
+
+void RopeSolver::Simulate(const glm::vec3& gravity, float dt) {
+    if (_dirty) Build();
+    const glm::vec3 push = gravity + _acceleration;
     _acceleration = glm::vec3(0.0f);
+    if (_points.empty() || !(dt > 0.0f)) return;
+    SceneObject* startAnchor = _startAnchor.Get();
+    SceneObject* endAnchor = _endAnchor.Get();
+    glm::vec3 startHold(0.0f), endHold(0.0f);
+    const bool holdStart = startAnchor && IsFinite(startHold = startAnchor->GetTransform().Position());
+    const bool holdEnd = endAnchor && IsFinite(endHold = endAnchor->GetTransform().Position());
+
+    // Velocity from the last two positions, damped, then pushed for one step.
+    const float keep = 1.0f - _damping;
+    const glm::vec3 pushStep = push * (dt * dt);
+    for (size_t i = 0; i < _points.size(); ++i) {
+        glm::vec3& p = _points[i];
+        const glm::vec3 moved = (p - _previous[i]) * keep;
+        _previous[i] = p;
+        p += moved + pushStep;
+    }
+    // A held end sits on its anchor with no velocity of its own.
+    if (holdStart) _points.front() = _previous.front() = startHold;
+    if (holdEnd) _points.back() = _previous.back() = endHold;
+    SolveLinks(startHold, endHold, holdStart, holdEnd);
+    // A rope flung to a non-finite place (a broken anchor pose) is built anew from its anchors.
+    for (const glm::vec3& p : _points)
+        if (!IsFinite(p)) {
+            Log::Warning("RopeSolver '" + GetObject().Name() + "': the rope lost its shape; rebuilding it");
+            Release();
+            _dirty = true;
+            return;
+        }
 }
 
 }  // namespace Engine

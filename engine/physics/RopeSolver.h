@@ -1,12 +1,10 @@
 #pragma once
-#include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
 #include "engine/EngineObject.h"
-
-class btSoftBody;
 
 namespace Engine {
 
@@ -18,6 +16,12 @@ class Transform;
 /// or destroyed) hangs free. The rope is built at the first physics step at which both anchors
 /// exist, with the distance between them as its length, and rebuilt when its segment count or
 /// mass change. Ropes do not collide with anything.
+///
+/// The chain is the engine's own: points move under gravity and pushes (position-based, one
+/// velocity step per physics step), then length passes pull each link back to its rest length,
+/// sweeping the chain in alternate directions, over-relaxed, one and a half passes per link so
+/// long ropes hold their length as short ones do. Its points live in buffers made at the build, so a step allocates
+/// nothing.
 class RopeSolver : public Component {
 public:
     RopeSolver();
@@ -42,6 +46,11 @@ public:
     float Damping() const { return _damping; }
     void SetDamping(float damping);
 
+    /// Length passes per step over the whole chain (more hold a long rope's length better).
+    int Passes() const { return _passes; }
+    /// Length the rope was built with (world units); 0 until built.
+    float RestLength() const { return _restLink * static_cast<float>(_segmentCount); }
+
     /// Points of the rope, start to end; 0 until the rope is built. Segment count + 1 after.
     int PointCount() const;
     /// World position of point i (0 = start end), as of the last physics step. An index outside
@@ -57,9 +66,11 @@ public:
 
 private:
     friend class PhysicsWorld;
-    void Build(PhysicsWorld& world);
-    void Release(PhysicsWorld& world);
-    void PreStep(PhysicsWorld& world, float dt);
+    void Build();
+    void Release();
+    /// Holds the ends, moves the points by one step of dt seconds and restores link lengths.
+    void Simulate(const glm::vec3& gravity, float dt);
+    void SolveLinks(const glm::vec3& startHold, const glm::vec3& endHold, bool holdStart, bool holdEnd);
 
     Ref<SceneObject> _startAnchor;
     Ref<SceneObject> _endAnchor;
@@ -69,7 +80,10 @@ private:
     float _damping = 0.02f;
     glm::vec3 _acceleration{0.0f};
 
-    std::unique_ptr<btSoftBody> _rope;
+    std::vector<glm::vec3> _points;    // world positions, start to end; empty until built
+    std::vector<glm::vec3> _previous;  // positions one step ago (velocity = difference / dt)
+    float _restLink = 0.0f;            // rest length of one link
+    int _passes = 8;
     bool _dirty = true;
     bool _registered = false;
 };

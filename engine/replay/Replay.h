@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +8,35 @@
 #include "engine/PreferenceStore.h"
 
 namespace Engine {
+
+/// What a replay may hold. A replay is outside input (players send them with bug reports), so
+/// the reader refuses a file past any of these bounds as damaged, and the writer stops a
+/// recording rather than write one it could not play back. The bounds keep a hostile file to a
+/// few hundred MB of memory and to play that ends, while leaving room: an hour of headless
+/// autoplay records about 0.35 MB and 21,000 inputs, an hour in a window with the pointer always
+/// moving about 8 MB, 220,000 inputs and as many frame lines.
+inline constexpr std::size_t kReplayMaxFileBytes = 64u << 20;  ///< 64 MiB
+inline constexpr std::size_t kReplayMaxLineBytes = 1u << 20;   ///< 1 MiB
+/// Inputs fed before one step; the autoplayer buys at most 10,000 things between two frames.
+inline constexpr std::size_t kReplayMaxInputsPerFrame = 16384;
+inline constexpr std::size_t kReplayMaxInputs = 2u << 20;        ///< inputs in the whole replay
+inline constexpr std::size_t kReplayMaxFrameRecords = 2u << 20;  ///< frame lines (runs of steps)
+inline constexpr std::size_t kReplayMaxPrefs = 10000;            ///< saved keys at the start
+inline constexpr std::size_t kReplayMaxActionName = 48;          ///< characters of an action's name
+/// Longest frame time, seconds: a window caps a stalled frame at 0.1 s, headless steps 1/60 s.
+/// The runtime steps any finite time of 0 or more, but a longer frame is no recording of ours,
+/// and its cost grows with it (particles emitted, fixed steps caught up).
+inline constexpr float kReplayMaxFrameTime = 1.0f;
+/// Steps within one second of play: the frame rate of the fastest loop we record is far below.
+inline constexpr long long kReplayMaxStepsPerSecond = 1000;
+/// Pointer positions, screen pixels either way: surfaces are at most 65,536 pixels wide and a
+/// captured pointer may run off the window, but not this far.
+inline constexpr float kReplayMaxPointer = 1.0e6f;
+
+/// A frame time a replay may hold: finite, 0 or more, at most kReplayMaxFrameTime.
+inline bool IsReplayFrameTime(float dt) { return dt >= 0.0f && dt <= kReplayMaxFrameTime; }
+/// A pointer coordinate a replay may hold: finite, within kReplayMaxPointer of 0.
+inline bool IsReplayPointer(float v) { return v >= -kReplayMaxPointer && v <= kReplayMaxPointer; }
 
 /// One input fed between two frame steps, in the order it was fed.
 struct ReplayEvent {

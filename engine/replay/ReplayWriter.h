@@ -44,10 +44,12 @@ public:
 
     /// Creates (or replaces) the file at path, writes the header with the runtime's seed and its
     /// store as it stands now, and attaches to the runtime's input and steps. Call it before the
-    /// first scene loads. False, with why, when the file cannot be written (nothing attached).
+    /// first scene loads. False, with why, when the file cannot be written or is not a regular
+    /// file (a FIFO, a device, a folder), or the store is too large for a replay (nothing attached).
+    /// A recording that would pass a bound of Replay.h stops there with an error line.
     bool Start(Runtime& runtime, const std::string& path, const std::string& version, std::string& why);
     /// An input of the application's own, fed before the next step (a name of letters, digits
-    /// and "_:.-"; anything else is refused with a warning).
+    /// and "_:.-", at most kReplayMaxActionName of them; anything else is refused with a warning).
     void RecordAction(const std::string& name);
     /// Writes the end mark, closes the file and detaches. Safe to call twice; the destructor
     /// calls it.
@@ -66,6 +68,13 @@ public:
 
 private:
     void AddEvent(const std::string& text);
+    /// Takes back the last event (a move or keys replaced by a newer one).
+    void DropLastEvent();
+    /// False, stopping the recording, for a position a replay could not hold.
+    bool PointerInRange(glm::vec2 position);
+    /// Ends the recording early (past a bound a replay may not pass), without an end mark: the
+    /// file plays up to its last whole second.
+    void Stop(const std::string& why);
     void EndPlainSteps();
     /// Writes the buffered text to the file and flushes it; a failure stops the recording.
     void WriteOut();
@@ -86,6 +95,10 @@ private:
     long long _plainSteps = 0;
     long long _frames = 0;
     ReplayClock _clock;
+    // Counted against the bounds of Replay.h.
+    size_t _frameInputs = 0, _inputs = 0, _frameRecords = 0, _written = 0;
+    bool _plainRunGoesOn = false;  // a plain-steps line now would add to the reader's last run
+    long long _stepsInSecond = 0;
 };
 
 }  // namespace Engine

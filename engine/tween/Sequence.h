@@ -10,6 +10,10 @@ namespace Engine {
 /// and loops count towards their length. The sequence plays by itself, like any tween, and is
 /// itself a Tween, so it may be placed in another sequence. Its length includes its loops.
 ///
+/// It steps with its own update type and time-scale independence. Until they are set on it
+/// (SetUpdate, SetIndependentUpdate), it takes those of the first tween placed in it that had
+/// them set; tweens placed later, with other settings, follow the sequence's.
+///
 /// A track's span is fixed when it is placed: SetLoops or SetDelay on a placed tween, and
 /// anything added to a sequence once it is placed in another, are refused with a warning
 /// (rather than silently leaving a track that never completes). Set them up first.

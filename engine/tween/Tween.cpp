@@ -285,12 +285,16 @@ Tween& Tween::SetUpdate(UpdateType type, bool independentUpdate) {
     if (TweenModule::Slot* s = TweenModule::Lookup(*this)) {
         s->update = type;
         s->independent = independentUpdate;
+        s->updateSet = true;
     }
     return *this;
 }
 
 Tween& Tween::SetIndependentUpdate(bool independentUpdate) {
-    if (TweenModule::Slot* s = TweenModule::Lookup(*this)) s->independent = independentUpdate;
+    if (TweenModule::Slot* s = TweenModule::Lookup(*this)) {
+        s->independent = independentUpdate;
+        s->updateSet = true;
+    }
     return *this;
 }
 

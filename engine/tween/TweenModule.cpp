@@ -567,9 +567,18 @@ void TweenModule::BuildShakePath(Slot& s) {
 // Sequences ----------------------------------------------------------------------------------
 
 void TweenModule::SortChildren(Slot& q) {
-    std::stable_sort(q.children.begin(), q.children.end(), [](const Child& a, const Child& b) {
-        return a.start != b.start ? a.start < b.start : a.order < b.order;
-    });
+    // Placement orders are unique, so (start, order) is a total order and no stable sort (with
+    // its heap buffer) is needed; children mostly arrive in order, which insertion sort passes
+    // through in one sweep, in place.
+    auto before = [](const Child& a, const Child& b) { return a.start != b.start ? a.start < b.start : a.order < b.order; };
+    std::vector<Child>& c = q.children;
+    for (size_t i = 1; i < c.size(); ++i) {
+        if (!before(c[i], c[i - 1])) continue;
+        Child moving = std::move(c[i]);
+        size_t j = i;
+        for (; j > 0 && before(moving, c[j - 1]); --j) c[j] = std::move(c[j - 1]);
+        c[j] = std::move(moving);
+    }
     q.sorted = true;
 }
 
@@ -661,6 +670,14 @@ bool TweenModule::Place(std::uint32_t seq, Tween tween, double atTime, bool appe
         c->loops = 1;
     }
     if (!std::isfinite(atTime) || atTime < 0.0) atTime = 0.0;
+    // The sequence's clock drives its tweens, so a tween's own update settings would be lost: a
+    // sequence that was given none takes them from the first tween placed with some (an
+    // interface tween on real time keeps running while the game's time scale is 0).
+    if (c->updateSet && !q.updateSet) {
+        q.update = c->update;
+        q.independent = c->independent;
+        q.updateSet = true;
+    }
     c->parent = seq;
     ++_staleActive;  // its entry in the active list is stale from now on
     c->elapsed = 0.0;

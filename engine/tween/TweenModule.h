@@ -98,6 +98,7 @@ private:
         std::vector<std::function<void()>> onComplete;
         std::function<void()> onLoopComplete;
 
+        bool updateSet = false;    // SetUpdate or SetIndependentUpdate called (or a sequence took them over)
         bool fromSet = false;
         bool relative = false;
         bool sorted = true;

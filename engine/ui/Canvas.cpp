@@ -19,6 +19,8 @@ void Canvas::SetMatchWidthOrHeight(float match) { _match = std::clamp(match, 0.0
 float Canvas::ScaleFactor() const {
     if (_renderMode == CanvasRenderMode::WorldSpace) return 1.0f;
     const Screen& screen = GetRuntime().GetModule<Screen>();
+    if (_expandToFit)
+        return std::min(screen.Width() / _referenceResolution.x, screen.Height() / _referenceResolution.y);
     // Blend in log space, so halving one side and doubling the other meet at 1.
     const float w = std::log2(screen.Width() / _referenceResolution.x);
     const float h = std::log2(screen.Height() / _referenceResolution.y);

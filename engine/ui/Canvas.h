@@ -27,6 +27,11 @@ public:
     /// 0 matches the width, 1 the height; clamped to 0..1.
     float MatchWidthOrHeight() const { return _match; }
     void SetMatchWidthOrHeight(float match);
+    /// Scales so that the whole reference resolution stays on the screen: the smaller of the
+    /// width and height ratios, the match then unused. Extra room on a wider or taller screen
+    /// goes to the anchors' margins, so nothing authored for the reference leaves the screen.
+    bool ExpandToFit() const { return _expandToFit; }
+    void SetExpandToFit(bool expand) { _expandToFit = expand; }
     /// Screen pixels per canvas unit (screen space); 1 in world space.
     float ScaleFactor() const;
     /// Raster pixels per canvas unit for text on a world-space canvas (sharper when larger).
@@ -48,6 +53,7 @@ private:
     int _sortOrder = 0;
     glm::vec2 _referenceResolution{1080.0f, 1920.0f};
     float _match = 0.5f;
+    bool _expandToFit = false;
     float _dynamicPixelsPerUnit = 1.0f;
     RectTransform* _rect = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasElement.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/DropShadow.h"
+#include "engine/ui/TextOutline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SpriteArt.h"
@@ -55,15 +56,34 @@ CanvasSystem::CanvasSystem() : _runtime(Runtime::Current()) {
 
 CanvasSystem::~CanvasSystem() = default;
 
+namespace {
+bool g_keepPainted = false;
+std::unique_ptr<const SpriteAtlas>& PaintedAtlas() {
+    static std::unique_ptr<const SpriteAtlas> painted;
+    return painted;
+}
+}  // namespace
+
+void CanvasSystem::KeepPaintedAtlas(bool keep) {
+    g_keepPainted = keep;
+    if (!keep) PaintedAtlas().reset();
+}
+
 SpriteAtlas& CanvasSystem::Atlas() {
-    // The built-in sprites are painted once per process and copied into each runtime's atlas:
-    // painting takes far longer than copying, and tests make many runtimes.
-    static const SpriteAtlas painted = [] {
-        SpriteAtlas a;
-        SpriteArt::PaintAll(a);
-        return a;
-    }();
-    if (!_atlas) _atlas = std::make_unique<SpriteAtlas>(painted);
+    if (_atlas) return *_atlas;
+    if (g_keepPainted) {
+        // Painting takes far longer than copying, and tests make many runtimes.
+        std::unique_ptr<const SpriteAtlas>& painted = PaintedAtlas();
+        if (!painted) {
+            auto a = std::make_unique<SpriteAtlas>();
+            SpriteArt::PaintAll(*a);
+            painted = std::move(a);
+        }
+        _atlas = std::make_unique<SpriteAtlas>(*painted);
+    } else {
+        _atlas = std::make_unique<SpriteAtlas>();
+        SpriteArt::PaintAll(*_atlas);
+    }
     return *_atlas;
 }
 
@@ -222,6 +242,19 @@ void CanvasSystem::BuildDrawList(UiDrawList& out) {
                 UiMeshWriter w(out, toWorld, scale);
                 w.SetShadow(shadow->EffectDistance(), shadow->EffectColor());
                 e.Populate(w);
+            }
+            if (auto* outline = e.GetObject().GetComponent<TextOutline>();
+                outline && outline->IsActiveAndEnabled() && outline->Width() > 0.0f) {
+                // Eight offset copies: the four sides and the four diagonals.
+                constexpr float kDiagonal = 0.70710678f;
+                static constexpr glm::vec2 kDirections[] = {{1, 0},  {-1, 0}, {0, 1},  {0, -1},
+                                                            {1, 1},  {1, -1}, {-1, 1}, {-1, -1}};
+                for (glm::vec2 d : kDirections) {
+                    if (d.x != 0.0f && d.y != 0.0f) d *= kDiagonal;
+                    UiMeshWriter w(out, toWorld, scale);
+                    w.SetShadow(d * outline->Width(), outline->EffectColor());
+                    e.Populate(w);
+                }
             }
             UiMeshWriter w(out, toWorld, scale);
             e.Populate(w);

@@ -37,6 +37,10 @@ public:
 
     /// The atlas, with every built-in sprite painted on first use (see SpriteArt).
     SpriteAtlas& Atlas();
+    /// Keeps one painted atlas for the whole process and copies it into each runtime's atlas
+    /// instead of painting again: for tests, which make many runtimes. Off by default, so a
+    /// game process holds a single atlas (painted straight into its runtime's).
+    static void KeepPaintedAtlas(bool keep);
     /// The face for a style, loaded on first use; nullptr when its file is missing (one
     /// warning per face), in which case texts of that style draw nothing.
     Font* GetFont(FontStyle style);

@@ -15,14 +15,17 @@ namespace Engine {
 
 /// One RGBA8 texture holding every interface sprite and every glyph, so the interface draws from
 /// one texture. Sprites are painted in code (see SpriteArt); glyphs are added by fonts as text
-/// needs them. Owned by the CanvasSystem.
+/// needs them. Owned by the CanvasSystem. The default size fits what the game paints (its
+/// sprites and a whole game's glyphs take about 260 rows of 2048) with room to spare; once full,
+/// further sprites and glyphs are not drawn, with a warning.
 class SpriteAtlas {
 public:
     /// A pixel painter: given the centre of a pixel in sprite coordinates (origin bottom-left,
     /// y up, in pixels) returns straight (not premultiplied) RGBA in 0..1.
     using Painter = std::function<glm::vec4(glm::vec2)>;
 
-    explicit SpriteAtlas(int width = 2048, int height = 2048);
+    static constexpr int kDefaultWidth = 2048, kDefaultHeight = 512;
+    explicit SpriteAtlas(int width = kDefaultWidth, int height = kDefaultHeight);
     /// A copy with its own pixels and sprites (names resolve to the copy's sprites).
     SpriteAtlas(const SpriteAtlas& other);
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;

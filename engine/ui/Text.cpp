@@ -103,6 +103,11 @@ glm::vec2 Text::PreferredSize() {
     return _preferred;
 }
 
+bool Text::Fits() {
+    LayOut();
+    return _fits;
+}
+
 void Text::LayOut() {
     const UiRect rect = Rect().Rect();
     const Canvas* canvas = GetCanvas();
@@ -120,6 +125,7 @@ void Text::LayOut() {
     _laidOutPixels = px;
     _glyphs.clear();
     _preferred = glm::vec2(0.0f);
+    _fits = true;
 
     Font* font = GetRuntime().GetModule<CanvasSystem>().GetFont(_style);
     if (!font || _text.empty()) return;
@@ -177,6 +183,7 @@ void Text::LayOut() {
         const size_t fit = static_cast<size_t>(std::floor((rect.Size().y + 1e-3f) / lineHeight));
         shown = std::clamp<size_t>(fit, 1, lines.size());
     }
+    _fits = shown == lines.size();
     const float blockHeight = lineHeight * static_cast<float>(shown);
     const int column = static_cast<int>(_alignment) % 3, row = static_cast<int>(_alignment) / 3;
     float top = row == 0 ? rect.max.y : row == 1 ? rect.Center().y + blockHeight * 0.5f : rect.min.y + blockHeight;
@@ -203,6 +210,7 @@ void Text::LayOut() {
             prev = cp;
         }
         _preferred.x = std::max(_preferred.x, width);
+        if (width > maxWidth + 1e-3f) _fits = false;
     }
     _preferred.y = blockHeight;
 }

@@ -52,6 +52,10 @@ public:
     const std::vector<GlyphQuad>& Glyphs();
     /// Width of the widest line and height of all shown lines, canvas units.
     glm::vec2 PreferredSize();
+    /// Whether the whole text shows inside its rectangle: no line dropped by truncation and no
+    /// line wider than the rectangle (a word longer than the width runs past it even when
+    /// wrapping). An empty text fits.
+    bool Fits();
 
     void Populate(UiMeshWriter& out) override;
 
@@ -72,6 +76,7 @@ private:
     int _laidOutPixels = 0;
     std::vector<GlyphQuad> _glyphs;
     glm::vec2 _preferred{0.0f};
+    bool _fits = true;
 };
 
 }  // namespace Engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace Game {
@@ -10,6 +11,9 @@ public:
     /// on the value exactly as stored: 2.125 -> "2.13", while 0.285 (stored just below) ->
     /// "0.28". Not-a-number reads "NaN", infinities "Infinity" / "-Infinity".
     static std::string Fixed(double value, int decimals);
+    /// Fixed's text written into out (at most capacity - 1 characters, cut when longer), with no
+    /// heap allocation: for readouts rewritten every frame. Returns the length written.
+    static size_t FixedTo(char* out, size_t capacity, double value, int decimals);
 };
 
 }  // namespace Game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Event.h"
+#include "game/level/ValueRange.h"
 
 namespace Engine {
 class PreferenceStore;
@@ -15,14 +16,15 @@ public:
     MoneyObserver(const MoneyObserver&) = delete;
     MoneyObserver& operator=(const MoneyObserver&) = delete;
 
-    /// The balance as stored (0 when missing).
+    /// The balance as stored (0 when missing); a stored balance below 0 reads 0 (warned once).
     int Money() const;
 
     /// Adds count (held at the 32-bit limits), then raises OnMoneyAdd(count) and
     /// OnMoneyCountChanged.
     void AddMoney(int count);
     /// Pays count when the balance allows it: OnMoneyTaken then OnMoneyCountChanged, true.
-    /// Otherwise OnFailedTakeMoney only, false, balance untouched.
+    /// Otherwise OnFailedTakeMoney only, false, balance untouched. A negative count (a broken
+    /// price) is refused with a warning and no event: paying must never raise the balance.
     bool TryTakeMoney(int count);
 
     Engine::Event<> OnMoneyCountChanged;
@@ -33,6 +35,7 @@ public:
 private:
     void SetMoney(int value);
     Engine::PreferenceStore& _store;
+    ValueRange _range;
 };
 
 }  // namespace Game

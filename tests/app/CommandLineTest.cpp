@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -82,4 +86,54 @@ TEST(CommandLine, ReadsTheReplayOptionsAndRefusesWhatAReplayBringsItself) {
         for (const char* a : args) joined += std::string(a) + " ";
         EXPECT_FALSE(Parse(args).error.empty()) << joined;
     }
+}
+
+TEST(CommandLine, ARecordPathThatIsTheSaveOrItsCompanionsUnderAnySpellingIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("ropeteam_record_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "saves" / "sub");
+    const std::string save = (dir / "saves" / "p.sqlite").string();
+    std::ofstream(save) << "save";
+    std::ofstream(save + "-wal") << "journal";  // -shm, -lock and -journal do not exist yet
+    fs::create_hard_link(save, dir / "hard");
+    fs::create_symlink(save, dir / "soft");
+    fs::create_symlink(save + "-journal", dir / "dangling");
+    fs::create_directory_symlink(dir / "saves", dir / "folder");
+    std::ofstream(dir / "other.txt") << "x";
+    const struct {
+        std::string record;
+        bool refused;
+    } cases[] = {
+        {save, true},
+        {(dir / "saves" / "." / "p.sqlite").string(), true},
+        {(dir / "saves" / "sub" / ".." / "p.sqlite").string(), true},
+        {(dir / "hard").string(), true},
+        {(dir / "soft").string(), true},
+        {(dir / "dangling").string(), true},
+        {(dir / "folder" / "p.sqlite").string(), true},
+        {(dir / "folder" / "p.sqlite-shm").string(), true},
+        {save + "-wal", true},
+        {save + "-shm", true},
+        {save + "-lock", true},
+        {save + "-journal", true},
+        {(dir / "saves" / "p.sqlite-wal2").string(), false},
+        {(dir / "saves" / "P.sqlite").string(), false},
+        {(dir / "other.txt").string(), false},
+        {(dir / "new.txt").string(), false},
+        {(dir / "no" / "folder" / "r.txt").string(), false},
+    };
+    for (const auto& c : cases) {
+        const std::string why = CommandLine::RecordPathConflict(c.record, save);
+        EXPECT_EQ(!why.empty(), c.refused) << c.record << ": " << why;
+    }
+    // A save whose folder the store has yet to make.
+    const std::string later = (dir / "later" / "deep" / "p.sqlite").string();
+    EXPECT_FALSE(CommandLine::RecordPathConflict((dir / "later" / "." / "deep" / "p.sqlite-wal").string(), later).empty());
+    EXPECT_TRUE(CommandLine::RecordPathConflict((dir / "later" / "deep" / "r.txt").string(), later).empty());
+    // The save spelt differently on its side too, before it exists.
+    EXPECT_FALSE(CommandLine::RecordPathConflict((dir / "folder" / "fresh.sqlite").string(),
+                                                 (dir / "saves" / "sub" / ".." / "fresh.sqlite").string())
+                     .empty());
+    fs::remove_all(dir);
 }

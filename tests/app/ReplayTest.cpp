@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,57 +13,21 @@
 #include "engine/replay/Replay.h"
 #include "engine/replay/ReplayReader.h"
 
-// The game binary itself, each run a process of its own: object ids, and so the order of
-// physics contacts, carry over between runtimes made one after another in one process, so a
-// recording and its playback are compared the way players make them, in separate runs.
+#include "GameProcess.h"
+
+// Recording and playback are compared the way players make them, in separate runs: object ids,
+// and so the order of physics contacts, carry over between runtimes made one after another in
+// one process.
 namespace {
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int code = -1;
-    std::string out, err;
-};
-
-class ReplayCommandTest : public ::testing::Test {
+class ReplayCommandTest : public GameProcessTest {
 protected:
-    ReplayCommandTest() {
-        dir = fs::path(::testing::TempDir()) /
-              ("ropeteam_replay_cmd_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::copy(ROPETEAM_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive);
-    }
-    ~ReplayCommandTest() override { fs::remove_all(dir); }
-
-    // Runs the game with a data folder of this test's own, so the default save is one we can watch.
-    GameRun Game(const std::string& args) {
-        const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-        const std::string command = "XDG_DATA_HOME='" + (dir / "data").string() + "' ROPETEAM_ASSET_DIR='" +
-                                    (dir / "assets").string() + "' '" + ROPETEAM_BINARY + "' " + args + " >'" + out +
-                                    "' 2>'" + err + "'";
-        GameRun r;
-        const int status = std::system(command.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Read(out);
-        r.err = Read(err);
-        return r;
-    }
-    static std::string Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string Path(const char* name) const { return (dir / name).string(); }
-
     // Records a headless autoplay of two attempts from a fresh save file.
     GameRun Record() {
         return Game("--headless --autoplay --attempts 2 --seed 7 --prefs '" + Path("save.sqlite") + "' --record '" +
                     Path("r.txt") + "'");
     }
-
-    fs::path dir;
 };
 }  // namespace
 
@@ -136,4 +102,63 @@ TEST_F(ReplayCommandTest, DamagedOrForeignReplaysAreAMessageAndExitCodeOne) {
     const GameRun cut = Game("--replay '" + Path("cut.txt") + "'");
     EXPECT_EQ(cut.code, 0) << cut.err;
     EXPECT_NE(cut.err.find("cut short"), std::string::npos) << cut.err;
+}
+
+TEST_F(ReplayCommandTest, RecordingOntoTheSaveIsRefusedAndTheSaveKept) {
+    ASSERT_EQ(Game("--headless --autoplay --attempts 1 --prefs save.sqlite").code, 0);
+    const std::string save = Read(Path("save.sqlite"));
+    ASSERT_FALSE(save.empty());
+    for (const char* record : {"save.sqlite", "./save.sqlite", "data/../save.sqlite", "save.sqlite-wal"}) {
+        const GameRun r = Game(std::string("--headless --frames 5 --prefs save.sqlite --record ") + record);
+        EXPECT_EQ(r.code, 1) << record;
+        EXPECT_NE(r.err.find("would write over"), std::string::npos) << record << ": " << r.err;
+        EXPECT_EQ(Read(Path("save.sqlite")), save) << record;
+    }
+    // The default save too.
+    ASSERT_EQ(Game("--headless --frames 5").code, 0);
+    const GameRun r = Game("--headless --frames 5 --record data/ropeteam/prefs.sqlite");
+    EXPECT_EQ(r.code, 1) << r.err;
+    // The next start still finds the progress.
+    const GameRun dump = Game("--prefs-dump --prefs save.sqlite");
+    EXPECT_EQ(dump.code, 0) << dump.err;
+    EXPECT_NE(dump.out.find("Money"), std::string::npos) << dump.out;
+}
+
+// What a bug report may bring: each is a one-line message naming the file and exit code 1, at
+// once, where it used to read without end, block or play for days.
+TEST_F(ReplayCommandTest, HostileReplaysEndAtOnceWithExitCodeOne) {
+    ASSERT_EQ(Record().code, 0);
+    const std::string text = Read(Path("r.txt"));
+    const size_t begin = text.find("begin\n") + 6;
+    const std::string header = text.substr(0, begin);
+    const size_t headerLines = static_cast<size_t>(std::count(header.begin(), header.end(), '\n'));
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string content;  // written to path when not empty
+        std::string message;
+    };
+    const std::string line = " is damaged at line " + std::to_string(headerLines + 2) + ": ";
+    const Case cases[] = {
+        {"an endless device", "/dev/zero", "", " is not a regular file"},
+        {"a FIFO", Path("fifo"), "", " is not a regular file"},
+        {"10^9 steps", Path("steps.txt"), header + "d 0.0166666675\ns 1000000000\n", line + "steps run past"},
+        {"a huge frame time", Path("dt.txt"), header + "d 0.1\nd 1e30\n", line + "frame time"},
+        {"a NaN frame time", Path("nan.txt"), header + "d 0.1\nd nan\n", line + "bad frame time"},
+        {"a NaN tap position", Path("tap.txt"), header + "d 0.1\nf p nan 5\n", line + "bad pointer"},
+        {"a huge tap position", Path("far.txt"), header + "d 0.1\nf p 1e30 5\n", line + "bad pointer"},
+    };
+    for (const Case& c : cases) {
+        if (!c.content.empty()) std::ofstream(c.path, std::ios::binary) << c.content;
+        const GameRun r = Game("--replay '" + c.path + "'");
+        EXPECT_EQ(r.code, 1) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("ropeteam: the replay " + c.path + c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.what;
+    }
+    // Nor does a recording wait on a FIFO.
+    const GameRun record = Game("--headless --frames 5 --prefs save.sqlite --record '" + Path("fifo") + "'");
+    EXPECT_EQ(record.code, 1) << record.err;
+    EXPECT_NE(record.err.find("not a regular file"), std::string::npos) << record.err;
 }

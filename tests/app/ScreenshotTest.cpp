@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stb_image.h>
 
+#include "GameProcess.h"
 #include "RuntimeFixture.h"
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
@@ -60,4 +61,51 @@ TEST_F(ScreenshotTest, WritesThePngOrFailsWithExitCodeOne) {
         stbi_image_free(image);
     }
     if (!gl) GTEST_SKIP() << "no OpenGL context: only the no-context case ran";
+}
+
+namespace {
+using ScreenshotProcessTest = GameProcessTest;
+
+// A picture taken with no session (no display, XDG_RUNTIME_DIR unset, empty or relative, as in
+// a container or CI job) prints no complaint about the session folder.
+TEST_F(ScreenshotProcessTest, AnOffscreenPictureSaysNothingOfTheRuntimeFolder) {
+    for (const char* setting : {"unset XDG_RUNTIME_DIR", "export XDG_RUNTIME_DIR=", "export XDG_RUNTIME_DIR=run"}) {
+        SCOPED_TRACE(setting);
+        std::filesystem::remove(Path("shot.png"));
+        const GameRun r =
+            Game("--screenshot shot.png --frames 2 --prefs save.sqlite", std::string("unset DISPLAY; ") + setting + ";");
+        if (r.code == 1 && r.err.find("no OpenGL context") != std::string::npos) {
+            std::fprintf(stderr, "\n*** SKIPPED '%s': no offscreen OpenGL context without a display here ***\n\n",
+                         setting);
+            continue;
+        }
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(Path("shot.png")));
+        EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << r.err;
+    }
+}
+}  // namespace
+
+// The variable is the process's own again once the picture is taken.
+TEST_F(ScreenshotTest, TheRuntimeFolderVariableIsLeftAsItWas) {
+    if (!GlAvailable()) {
+        std::fprintf(stderr, "\n*** SKIPPED: no OpenGL context could be made (run under xvfb-run) ***\n\n");
+        return;
+    }
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string before = saved ? saved : "";
+    RegisterScenes(R());
+    R().LoadScene(R().FirstSceneName());
+    const std::string file = (std::filesystem::temp_directory_path() / "ropeteam-runtime-dir-test.png").string();
+    for (const char* value : {static_cast<const char*>(nullptr), "run", "/somewhere/absolute"}) {
+        if (value) setenv("XDG_RUNTIME_DIR", value, 1);
+        else unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(TakeScreenshot(R(), file, 1), 0);
+        const char* after = std::getenv("XDG_RUNTIME_DIR");
+        if (value) EXPECT_STREQ(after, value);
+        else EXPECT_EQ(after, nullptr) << after;
+    }
+    std::filesystem::remove(file);
+    if (saved) setenv("XDG_RUNTIME_DIR", before.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
 }

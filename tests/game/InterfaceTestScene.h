@@ -23,7 +23,7 @@
 #include "game/interface/TapControl.h"
 #include "game/interface/TapsPerSecondView.h"
 #include "game/interface/UpgradeButton.h"
-#include "game/level/TutorialController.h"
+#include "game/flow/TutorialController.h"
 
 namespace GameTest {
 

@@ -16,7 +16,7 @@
 #include "game/climbers/UnitMergePlace.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/interface/UpgradeButton.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
 #include "game/level/UpgradesSettings.h"
 

@@ -23,7 +23,7 @@
 #include "game/climbers/UnitMergePlace.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/interface/UIManager.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace {
 struct Picture {

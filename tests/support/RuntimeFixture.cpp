@@ -5,6 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/ui/CanvasSystem.h"
+
+namespace {
+// Tests make a runtime each: they copy one painted sprite atlas instead of painting it again.
+const bool g_keepPaintedAtlas = (Engine::CanvasSystem::KeepPaintedAtlas(true), true);
+}  // namespace
+
 RuntimeFixture::RuntimeFixture() {
     options.headless = true;
     options.seed = 12345;

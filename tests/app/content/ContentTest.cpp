@@ -9,6 +9,7 @@
 #include <set>
 #include <stb_image.h>
 
+#include "GameSceneFixture.h"
 #include "RuntimeFixture.h"
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
@@ -28,6 +29,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -44,9 +46,9 @@
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/level/FinishChunk.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
-#include "game/level/MountainController.h"
+#include "game/flow/MountainController.h"
 #include "game/level/PrefsContainer.h"
 
 namespace {
@@ -123,6 +125,42 @@ TEST_F(ContentTest, EveryChunkIsARockFaceWithHoldsInReachOfEveryColumn) {
             Frames(1);
         }
     }
+}
+
+// A level look's meshes are made when its level is built and let go once another look is in
+// use and the old level's objects are gone; copies of one look share one set of meshes.
+TEST_F(ContentTest, OnlyTheLevelLookInUseKeepsItsMeshes) {
+    const auto looks = Content::LevelLooks();
+    ASSERT_GE(looks.size(), 2u);
+    auto rockOf = [](Engine::SceneObject* chunk) {
+        Engine::SceneObject* rock = chunk ? chunk->FindChild("Rock") : nullptr;
+        auto* renderer = rock ? rock->GetComponent<Engine::MeshRenderer>() : nullptr;
+        return renderer ? std::weak_ptr<const Engine::Mesh>(renderer->SharedMesh()) : std::weak_ptr<const Engine::Mesh>();
+    };
+    const std::string first = std::string("Chunk_") + looks[0].id + "_A";
+    Engine::SceneObject* a = Make(first);
+    Engine::SceneObject* b = Make(first);
+    Engine::SceneObject* finish = Make(std::string("FinishChunk_") + looks[0].id);
+    ASSERT_NE(finish, nullptr);
+    const std::weak_ptr<const Engine::Mesh> firstRock = rockOf(a);
+    ASSERT_FALSE(firstRock.expired());
+    EXPECT_EQ(firstRock.lock(), rockOf(b).lock());
+    const size_t firstIndices = firstRock.lock()->Indices().size();
+
+    // The next level: its look is built, the old one lives only while its objects do.
+    Engine::SceneObject* next = Make(std::string("Chunk_") + looks[1].id + "_A");
+    ASSERT_FALSE(rockOf(next).expired());
+    EXPECT_FALSE(firstRock.expired());
+    R().Destroy(a);
+    R().Destroy(b);
+    R().Destroy(finish);
+    Frames(1);
+    EXPECT_TRUE(firstRock.expired());
+
+    // Coming back to a look builds it again, the same as before.
+    Engine::SceneObject* again = Make(first);
+    ASSERT_FALSE(rockOf(again).expired());
+    EXPECT_EQ(rockOf(again).lock()->Indices().size(), firstIndices);
 }
 
 TEST_F(ContentTest, FinishChunksStandTheWholeBoardAndCelebrate) {
@@ -245,7 +283,8 @@ TEST_F(ContentTest, SoundsAreShortQuietAndDistinct) {
         float peak = 0.0f;
         for (float s : c.clip->Samples()) peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.05f) << "audible";
-        EXPECT_LE(peak, 0.6f) << "never harsh";
+        // Mastered to a common loudness; peaks stay under -1 dBFS (ContentSoundsTest).
+        EXPECT_LE(peak, 0.891f) << "never clipping";
         // Fades at both ends: no click of its own when it starts or stops.
         EXPECT_LT(std::abs(c.clip->Samples().front()), 0.01f);
         EXPECT_LT(std::abs(c.clip->Samples().back()), 0.01f);
@@ -262,18 +301,7 @@ TEST_F(ContentTest, SoundsAreShortQuietAndDistinct) {
 
 // The whole scene: boots, climbs with Space held and wins at the summit. Fast and untiring
 // tuning so the climb takes seconds.
-class GameSceneTest : public RuntimeFixture {
-protected:
-    void SetUp() override {
-        R().GetResources().AddText(
-            "UpgradesSettings",
-            R"({"baseSpeed": 10, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0, "MaxTirednessIncrese": 1000})");
-        RegisterScenes(R());
-        R().LoadScene("Game");
-        Frames(2);
-    }
-    Game::LevelManager& Level() { return *Game::LevelManager::Instance(); }
-};
+class GameSceneTest : public GameSceneFixture {};
 
 TEST_F(GameSceneTest, TheRopeTeamClimbsEveryLevelToTheSummit) {
     for (int level = 0; level < 5; ++level) {

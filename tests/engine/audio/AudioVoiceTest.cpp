@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,10 @@ protected:
 };
 }  // namespace
 
-// Every way a sound ends silences its voice at once and gives it back: what is set on the
-// player afterwards (a pooled stream resetting its volume and mute) never reaches that voice,
-// which would otherwise play its remaining tail at the new settings.
+// Every way a sound ends gives its voice back (here on an output that has played each sound by
+// the time the clock ends it): what is set on the player afterwards (a pooled stream resetting
+// its volume and mute) never reaches that voice, which would otherwise play its remaining tail
+// at the new settings.
 TEST_F(AudioVoiceTest, EndingASoundSilencesAndFreesItsVoice) {
     struct Case {
         const char* how;
@@ -137,4 +139,83 @@ TEST_F(AudioVoiceTest, SoundsAfterABurstAreHeard) {
         Seconds(0.5);
     }
     EXPECT_EQ(out->created, 4u);
+}
+
+namespace {
+/// An output whose voices go on sounding after the game clock has ended their sound, until the
+/// test lets them finish: the way a real mixer runs behind the clock.
+class LaggingOutput : public SimulatedAudioOutput {
+public:
+    using SimulatedAudioOutput::SimulatedAudioOutput;
+    bool lagging = true;
+    bool IsSounding(unsigned voice) override { return lagging && voices.at(voice).clip != nullptr; }
+};
+}  // namespace
+
+// A voice whose sound has ended by the clock plays out, untouched by later settings of its
+// player, and is reused only once it has finished; a shortage takes such a voice before a
+// sound that is still going.
+TEST_F(AudioVoiceTest, FinishedVoicePlaysOutFrozenAndIsReusedAfterwards) {
+    auto owned = std::make_unique<LaggingOutput>(2u);
+    LaggingOutput* out = owned.get();
+    device.UseOutput(std::move(owned));
+
+    SoundPlayer* p = Player(Tone(0.1), 0.4f);
+    p->Play();
+    const unsigned voice = out->voices.begin()->first;
+    Seconds(0.2);
+    EXPECT_FALSE(p->IsPlaying());
+    EXPECT_EQ(device.VoicesInUse(), 0u);
+    EXPECT_EQ(device.VoicesPlayingOut(), 1u);
+    EXPECT_NE(out->voices.at(voice).clip, nullptr) << "the end is cut off";
+    const int applied = out->voices.at(voice).applied;
+    p->SetVolume(1.0f);
+    p->SetClip(nullptr);
+    Frames(2);
+    EXPECT_EQ(out->voices.at(voice).applied, applied) << "settings reached a voice playing out its end";
+    EXPECT_FLOAT_EQ(out->voices.at(voice).settings.gain, 0.4f);
+
+    // Two more sounds on two voices: one new, then the one playing out (cut short now).
+    SoundPlayer* a = Player(Tone(5.0, "a"));
+    a->Play();
+    EXPECT_EQ(out->created, 2u);
+    SoundPlayer* b = Player(Tone(5.0, "b"));
+    b->Play();
+    EXPECT_NE(out->Playing(*a->Clip()), nullptr) << "a going sound lost its voice";
+    EXPECT_EQ(out->Playing(*b->Clip()), &out->voices.at(voice));
+    EXPECT_EQ(device.VoicesPlayingOut(), 0u);
+
+    // Once the output has played the end, the voice goes back for the next sound.
+    a->Stop();
+    b->SetClip(Tone(0.05, "short"));
+    b->Play();
+    Seconds(0.2);
+    EXPECT_EQ(device.VoicesPlayingOut(), 1u);
+    out->lagging = false;
+    Frames(1);
+    EXPECT_EQ(device.VoicesPlayingOut(), 0u);
+    EXPECT_EQ(out->Sounding(), 0);
+
+    // A muted sound needs no playing out: silent, its voice is free at once.
+    out->lagging = true;
+    SoundPlayer* muted = Player(Tone(0.05, "muted"));
+    muted->SetMute(true);
+    muted->Play();
+    Seconds(0.2);
+    EXPECT_EQ(device.VoicesPlayingOut(), 0u);
+    EXPECT_EQ(out->created, 2u);
+}
+
+// An output that never reports the end (a stalled device) gets its voice back after a bound.
+TEST_F(AudioVoiceTest, PlayingOutIsBounded) {
+    auto owned = std::make_unique<LaggingOutput>(4u);
+    LaggingOutput* out = owned.get();
+    device.UseOutput(std::move(owned));
+    SoundPlayer* p = Player(Tone(0.05));
+    p->Play();
+    Seconds(0.1);
+    EXPECT_EQ(device.VoicesPlayingOut(), 1u);
+    Seconds(AudioDevice::kMaxTail + 0.05);
+    EXPECT_EQ(device.VoicesPlayingOut(), 0u);
+    EXPECT_EQ(out->Sounding(), 0);
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CommaLocale.h"
 #include "RuntimeFixture.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
@@ -197,7 +201,7 @@ TEST_F(ReplayTest, BadFilesAreAClearMessage) {
         {"bad frame time", header + "begin\nd fast\n", "line 5: bad frame time"},
         {"bad press", header + "begin\nd 0.5\nf p 1\n", "line 6: input 'p' is missing"},
         {"unknown input", header + "begin\nd 0.5\nf q\n", "line 6: unknown input 'q'"},
-        {"seconds out of order", header + "begin\nd 1\ns 2\nh 2 ab\nh 1 ab\n", "line 8: seconds out of order"},
+        {"seconds out of order", header + "begin\nd 1\ns 1\nh 1 ab\ns 1\nh 1 ab\n", "line 9: seconds out of order"},
         {"unknown record", header + "begin\nwhat\n", "line 5: unknown record"},
         {"after the end", header + "begin\nend 0 00\nd 1\n", "line 6: text after the end mark"},
     };
@@ -227,3 +231,146 @@ TEST_F(ReplayTest, AnUnwritablePathIsRefusedAndNothingIsAttached) {
     EXPECT_EQ(R().GetInput().FeedObserver(), nullptr);
 }
 }  // namespace
+
+namespace {
+// Files that would hang the player, eat memory or play garbage: each is refused at once, as a
+// damaged line, and the bounds still let the extremes of a real recording through.
+TEST(ReplayBounds, HostileLinesAreRefusedAsDamaged) {
+    const std::string head = "ropeteam-replay 1\nversion 1\nseed 5\nbegin\n";  // lines 1 to 4
+    std::string taps = "f";
+    for (size_t i = 0; i <= kReplayMaxInputsPerFrame; ++i) taps += " a tap";
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a huge frame time", "d 1e30\n", "line 5: frame time 1e30 outside 0 to 1 s"},
+        {"a frame time past the bound", "d 1.5\n", "line 5: frame time"},
+        {"a negative frame time", "d -0.5\n", "line 5: frame time"},
+        {"a NaN frame time", "d nan\n", "line 5: bad frame time"},
+        {"an infinite frame time", "d inf\n", "line 5: bad frame time"},
+        {"10^9 steps with no hash", "d 0.0166666675\ns 1000000000\n", "line 6: steps run past second 1"},
+        {"10^9 steps after the last hash", "d 0.5\ns 2\nh 1 ab\ns 1000000000\n", "line 8: steps run past second 2"},
+        {"endless steps of no time", "d 0\ns 1000000000\n", "line 6: more than 1000 steps in second 1"},
+        {"endless steps of almost no time", "d 1e-30\ns 5000\n", "line 6: more than 1000 steps"},
+        {"an end mark of other frames", "d 0.5\ns 1\nend 1000000000 00\n", "line 7: the end mark counts 1000000000 frames"},
+        {"a missing hash", "d 1\ns 1\ns 1\n", "line 7: no state hash for second 1"},
+        {"an end mark before the hash", "d 1\ns 1\nend 1 00\n", "line 7: no state hash for second 1"},
+        {"a hash of a second not reached", "d 0.5\ns 1\nh 1 ab\n", "line 7: a state hash for second 1"},
+        {"a hash of another second", "d 1\ns 1\nh 2 ab\n", "line 7: a state hash for second 2"},
+        {"too many inputs in a frame", "d 0.5\n" + taps + "\n", "line 6: more than 16384 inputs in one frame"},
+        {"a NaN pointer", "d 0.5\nf p nan 3\n", "line 6: bad pointer position"},
+        {"a huge pointer", "d 0.5\nf p 1e30 3\n", "line 6: bad pointer position"},
+        {"an infinite move", "d 0.5\nf m 3 -inf\n", "line 6: bad pointer position"},
+        {"a pointer past the bound", "d 0.5\nf r p 3 -2e6\n", "line 6: bad pointer position"},
+        {"a line past 1 MiB", "d 0.5\nf a " + std::string(kReplayMaxLineBytes, 'x') + "\n", "line 6: a line longer than 1 MiB"},
+        {"a long action name", "d 0.5\nf a " + std::string(49, 'x') + "\n", "line 6: an action name longer than 48"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ReplayReader::Parse(head + c.body, "r.txt", error)) << c.what;
+        EXPECT_NE(error.find("the replay r.txt is damaged at " + std::string(c.message)), std::string::npos)
+            << c.what << ": " << error;
+    }
+
+    // The extremes a recording may hold are read.
+    std::string edge = head + "d 1\ns 1\nh 1 ab\nd 0\ns 997\nd 0.5\nf p 1e6 -1e6 m -1e6 1e6\n";
+    edge += taps.substr(0, taps.size() - 6) + "\nh 2 cd\ne a report\nend 1000 ef\n";
+    std::string error;
+    const auto replay = ReplayReader::Parse(edge, "edge.txt", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_TRUE(replay->complete);
+    EXPECT_EQ(replay->hashes.size(), 2u);
+}
+
+// The file itself: only a regular file of bounded size is read, and nothing blocks.
+TEST(ReplayBounds, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const std::string dir = ::testing::TempDir() + "ropeteam_replay_files_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string fifo = dir + "/fifo", big = dir + "/big.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "ropeteam-replay 1\nversion 1\nseed 5\nbegin\nd 0.5\n";
+    }
+    std::filesystem::resize_file(big, kReplayMaxFileBytes + 1);  // sparse: costs no disk
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {fifo, "is not a regular file"},
+        {dir, "is not a regular file"},
+        {big, "is larger than 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ReplayReader::ReadFile(c.path, "", error)) << c.path;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.path << ": " << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(ReplayReader::Parse(std::string(kReplayMaxFileBytes + 1, 'x'), "r.txt", error));
+    EXPECT_NE(error.find("is larger than 64 MiB"), std::string::npos) << error;
+
+    // Nor is a replay written into anything but a new or a regular file.
+    for (const std::string& path : {fifo, std::string("/dev/null"), dir}) {
+        Runtime::Options options;
+        options.headless = true;
+        Runtime runtime(options);
+        ReplayWriter writer;
+        std::string why;
+        EXPECT_FALSE(writer.Start(runtime, path, "1", why)) << path;
+        EXPECT_NE(why.find("not a regular file"), std::string::npos) << path << ": " << why;
+        EXPECT_EQ(runtime.GetStepObserver(), nullptr);
+    }
+    std::filesystem::remove_all(dir);
+}
+}  // namespace
+
+// A recording never writes what it could not play back: past a bound it stops, and the file
+// plays up to there.
+TEST_F(ReplayTest, ARecordingStopsAtABoundAndPlaysUpToIt) {
+    ReplayWriter writer;
+    std::string why;
+    ASSERT_TRUE(writer.Start(R(), path, "1", why)) << why;
+    BuildScene(R());
+    R().Step(std::nanf(""));  // the runtime steps it as 0, and so does the recording
+    Frames(90);
+    R().Step(5.0f);
+    EXPECT_FALSE(writer.IsRecording());
+    EXPECT_TRUE(log.ContainsFragment("longer than a replay holds")) << "no line said why the recording stopped";
+    Frames(30);
+    writer.Finish();
+    std::string error;
+    const auto replay = ReplayReader::ReadFile(path, "1", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_FALSE(replay->complete);
+    EXPECT_EQ(replay->frames.front().dt, 0.0f);
+    EXPECT_EQ(Play(*replay), ReplayPlayer::Status::Ended) << player->Message();
+    EXPECT_EQ(player->Seconds(), 1);
+}
+
+// A replay is the same file whatever locale the recording process had: its numbers are written
+// and read with a ".", so one recorded under a decimal-comma locale plays anywhere.
+TEST_F(ReplayTest, AReplayRecordedUnderADecimalCommaLocalePlaysAnywhere) {
+    {
+        CommaLocale locale;
+        if (!locale.Failure().empty()) {
+            std::fprintf(stderr, "\n*** NOT TESTED: %s ***\n\n", locale.Failure().c_str());
+            GTEST_SKIP() << locale.Failure();
+        }
+        Record();
+    }
+    const std::string text = ReadText();
+    EXPECT_NE(text.find("\nd 0.0166666675\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("p f \"volume\" 0.10000000149011612\n"), std::string::npos) << text.substr(0, 400);
+    std::string error;
+    const auto replay = ReplayReader::ReadFile(path, "1.2.3", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(Play(*replay), ReplayPlayer::Status::Ended) << player->Message();
+    EXPECT_EQ(StateHash(R()), recordedHash);
+}

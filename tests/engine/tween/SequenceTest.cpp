@@ -281,3 +281,56 @@ TEST_F(SequenceTest, KeptSequenceRestartsItsTracksAndCallbacks) {
 }
 
 }  // namespace
+
+namespace {
+// The sequence's clock drives its tweens: the update settings of a tween placed in it must
+// reach the sequence, or an interface tween on real time stands still while the game is paused.
+TEST_F(SequenceTest, ASequenceTakesTheUpdateSettingsOfItsTweensUnlessGivenItsOwn) {
+    R().GetTime().SetTimeScale(0.0f);
+    struct Case {
+        const char* what;
+        bool childIndependent;   // the placed tween runs on real time
+        bool childSet;           // ... and was told so (SetUpdate)
+        int sequenceOwn;         // -1: nothing set on the sequence; 0/1: its own independence
+        bool moves;              // with the time scale at 0
+    };
+    const Case cases[] = {
+        {"a real-time tween", true, true, -1, true},
+        {"a plain tween", false, false, -1, false},
+        {"a tween told scaled time", false, true, -1, false},
+        {"a real-time tween in a sequence told scaled time", true, true, 0, false},
+        {"a plain tween in a sequence told real time", false, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        float v = 0.0f;
+        Sequence s = Sequence::Create();
+        if (c.sequenceOwn >= 0) s.SetUpdate(Engine::UpdateType::Normal, c.sequenceOwn == 1);
+        Tween t = Linear(v, 1.0f, 1.0f);
+        if (c.childSet) t.SetUpdate(Engine::UpdateType::Normal, c.childIndependent);
+        s.Append(t);
+        Frames(4, 0.125f);
+        EXPECT_EQ(v > 0.0f, c.moves) << c.what << ": v = " << v;
+        if (c.moves) EXPECT_FLOAT_EQ(v, 0.5f) << c.what;
+        s.Kill();
+    }
+
+    // The first tween with settings decides; a later one with others follows the sequence.
+    float a = 0.0f, b = 0.0f;
+    Sequence s = Sequence::Create();
+    s.Append(Linear(a, 1.0f, 0.5f).SetUpdate(Engine::UpdateType::Normal, true));
+    s.Append(Linear(b, 1.0f, 0.5f).SetUpdate(Engine::UpdateType::Normal, false));
+    Frames(6, 0.125f);
+    EXPECT_FLOAT_EQ(a, 1.0f);
+    EXPECT_FLOAT_EQ(b, 0.5f);
+
+    // A manual tween makes its sequence manual: frames leave it, a hand step moves it.
+    float m = 0.0f;
+    Sequence manual = Sequence::Create();
+    manual.Append(Linear(m, 1.0f, 1.0f).SetUpdate(Engine::UpdateType::Manual));
+    R().GetTime().SetTimeScale(1.0f);
+    Frames(4, 0.125f);
+    EXPECT_EQ(m, 0.0f);
+    R().GetModule<Engine::TweenModule>().ManualUpdate(0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(m, 0.25f);
+}
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/ui/CanvasSystem.h"
 #include "engine/ui/SpriteAtlas.h"
 
 using namespace Engine;
@@ -62,4 +63,40 @@ TEST_F(SpriteAtlasTest, AFullAtlasRefusesWithOneWarning) {
     EXPECT_EQ(small.Add("c", 40, 40, paint), nullptr);
     EXPECT_EQ(small.Find("a"), small.Add("a", 10, 10, paint)) << "a taken name returns the existing sprite";
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+}
+
+// The atlas is sized to what the game paints: the built-in sprites and the glyphs of every
+// text size the interface uses fit with room to spare, and a game process paints its one atlas
+// straight into its runtime (tests keep a painted copy to copy from).
+TEST_F(SpriteAtlasTest, TheAtlasFitsWhatIsPaintedInOneCopy) {
+    SpriteAtlas& atlas = Ui().Atlas();
+    EXPECT_LE(static_cast<size_t>(atlas.Width()) * atlas.Height() * 4, 4u << 20) << "a 2048 x 512 atlas or smaller";
+    int bottom = 0;
+    for (const std::string& name : atlas.Names()) bottom = std::max(bottom, atlas.Find(name)->rect.y + atlas.Find(name)->rect.w);
+    EXPECT_LE(bottom, 300) << "the built-in sprites fill about 260 rows";
+    // Beside them, printable ASCII at four more text sizes than a whole game draws.
+    for (int px : {18, 24, 32, 48})
+        for (int c = 32; c < 127; ++c) ASSERT_TRUE(atlas.Allocate(px * 3 / 4, px)) << px << " px, char " << c;
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+
+}
+
+TEST(SpriteAtlasProcessTest, AGameProcessPaintsItsOneAtlasStraightIntoItsRuntime) {
+    CanvasSystem::KeepPaintedAtlas(false);
+    std::vector<std::string> painted, copied;
+    {
+        Runtime::Options options;
+        options.headless = true;
+        Runtime own(options);
+        painted = CanvasSystem::Of(own).Atlas().Names();
+    }
+    CanvasSystem::KeepPaintedAtlas(true);
+    {
+        Runtime::Options options;
+        options.headless = true;
+        Runtime own(options);
+        copied = CanvasSystem::Of(own).Atlas().Names();
+    }
+    EXPECT_GT(painted.size(), 20u);
+    EXPECT_EQ(painted, copied);
 }

@@ -61,3 +61,15 @@ TEST(NumberFormatTest, ClimbedDistanceSwitchesToKilometresAtOneThousand) {
     EXPECT_EQ(Game::ClimbedDistanceView::FormatDistance(1000.0f), "1.00km");
     EXPECT_EQ(Game::ClimbedDistanceView::FormatDistance(2345.0f), "2.35km");
 }
+
+// The readout writes its text without the general formatter; both must print the same.
+TEST(NumberFormatTest, ClimbedDistanceReadsAsTheGeneralFormat) {
+    for (const float d : {0.0f, -0.04f, -3.25f, 0.05f, 9.95f, 99.96f, 57.5f, 999.949f, 1234.5f, 9999.995f, 1.0e9f,
+                          3.0e38f, INFINITY, NAN}) {
+        const bool km = d >= 1000.0f;
+        const std::string general =
+            NumberFormat::Fixed(km ? static_cast<double>(d) / 1000.0 : static_cast<double>(d), km ? 2 : 1) +
+            (km ? "km" : "m");
+        EXPECT_EQ(Game::ClimbedDistanceView::FormatDistance(d), general) << d;
+    }
+}

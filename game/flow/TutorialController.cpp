@@ -1,4 +1,4 @@
-#include "game/level/TutorialController.h"
+#include "game/flow/TutorialController.h"
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
@@ -6,7 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/interface/BuyClimberButton.h"
 #include "game/interface/MergeButton.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
 #include "game/level/UpgradesSettings.h"
 #include "toolkit/TweenExtensions.h"

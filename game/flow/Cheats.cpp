@@ -1,9 +1,9 @@
-#include "game/level/Cheats.h"
+#include "game/flow/Cheats.h"
 
 #include "engine/DebugConsole.h"
 #include "engine/Runtime.h"
 #include "game/interface/UIManager.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace Game {
 

@@ -1,4 +1,4 @@
-#include "game/level/MountainController.h"
+#include "game/flow/MountainController.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/level/FinishChunk.h"
-#include "game/level/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
 
 namespace Game {
