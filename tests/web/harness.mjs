@@ -58,7 +58,7 @@ export async function phonePage(browser, { context } = {}) {
 }
 
 export async function state(page) {
-  const text = await page.evaluate(() => (window.Module && Module._ropeteam_state ? Module.UTF8ToString(Module._ropeteam_state()) : '{}'));
+  const text = await page.evaluate(() => (window.Module && Module.calledRun ? Module.UTF8ToString(Module._ropeteam_state()) : '{}'));
   return JSON.parse(text);
 }
 

@@ -109,7 +109,7 @@ test('the start screen matches the desktop --screenshot of the same state', asyn
 
   const { context, page, errors } = await freshPhone({ width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await page.goto(`${srv.url}?seed=0&frames=60`);
-  await page.waitForFunction(() => window.Module && Module._ropeteam_state &&
+  await page.waitForFunction(() => window.Module && Module.calledRun &&
     JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).frames >= 60, { timeout: 120000, polling: 250 });
   await new Promise((r) => setTimeout(r, 300));
   const webPng = path.join(dir, 'web.png');
