@@ -295,8 +295,10 @@ test('hidden, the game and its sound pause and the save is written; shown, it go
   const back = await h.state(page);
   assert.equal(back.hidden, false);
   assert.equal(back.audio, 'running');
-  // It resumed where it was: about 2.5 s hidden, yet barely more game time than the frames since.
-  assert.ok(back.gameTime - hidden.gameTime < 0.5, `game time went on by ${(back.gameTime - hidden.gameTime).toFixed(2)} s`);
+  // It resumed where it was: the 2.5 s hidden added no game time, only the fixed steps since.
+  const gone = back.gameTime - hidden.gameTime;
+  assert.ok(Math.abs(gone - (back.frames - hidden.frames) / 60) < 1e-3, `game time ${gone.toFixed(3)} s for ${back.frames - hidden.frames} steps`);
+  assert.ok(gone < 2.5, `game time went on by ${gone.toFixed(2)} s`);
   await context.close();
 });
 
