@@ -25,6 +25,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/MountainController.h"
 #include "game/level/UpgradesSettings.h"
+#include "web/StepProbe.h"
 
 namespace {
 constexpr int kWidth = 540, kHeight = 960;
@@ -48,24 +49,7 @@ std::string FreshSaveFile(const char* name) {
     return path.string();
 }
 
-// Fills the board with six climbers, lets them tire only far up, and presses play.
-bool StartSixClimbers(Engine::Runtime& runtime, Autoplayer& player) {
-    if (!player.WaitForLevel()) return false;
-    Game::LevelManager* level = Game::LevelManager::Instance();
-    Game::UnitsMergeController* board = level->UnitsMergeController();
-    Game::UpgradesSettings* upgrades = level->UpgradesSettings();
-    if (!board || !upgrades || !level->UnitsMovementController()) return false;
-    while (board->HasEmptyPlace() && board->CurrentUnitsCount() < 6) {
-        const int before = board->CurrentUnitsCount();
-        board->TrySpawnUnit(1);
-        if (board->CurrentUnitsCount() == before) return false;
-    }
-    for (int i = 0; i < 50; ++i) upgrades->IncreseSafeDistance(level->PrefsContainer().Level());
-    runtime.StepFrames(2);
-    level->Play();
-    runtime.StepFrames(60);  // past the first chunks and first-use growth
-    return level->Stage() == Game::LevelStage::Playing;
-}
+using StepProbe::StartSixClimbers;
 
 // One climbing frame: a tap every tenth frame, then the step. Restarts the level (untimed)
 // whenever the team reached the top or fell.

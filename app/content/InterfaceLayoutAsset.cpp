@@ -162,7 +162,7 @@ LayoutElement::ComponentPart ReadComponent(const json& node, const std::string& 
     if (!kind) Fail(path, "unknown component kind '" + part.type + "'");
     for (const auto& [key, value] : part.params.items()) {
         const std::string pp = path + "." + key;
-        const auto it = std::find_if(kind->params.begin(), kind->params.end(), [&](const auto& p) { return p.first == key; });
+        const auto it = std::find_if(kind->params.begin(), kind->params.end(), [&k = key](const auto& p) { return p.first == k; });
         if (it == kind->params.end()) Fail(pp, "'" + part.type + "' has no parameter '" + key + "'");
         switch (it->second) {
         case LayoutParam::Reference:
@@ -253,7 +253,7 @@ void CheckReferences(std::vector<const LayoutElement*>& chain, const std::string
         const auto& part = e.components[c];
         const LayoutKind* kind = FindLayoutKind(part.type);
         for (const auto& [key, value] : part.params.items()) {
-            const auto it = std::find_if(kind->params.begin(), kind->params.end(), [&](const auto& p) { return p.first == key; });
+            const auto it = std::find_if(kind->params.begin(), kind->params.end(), [&k = key](const auto& p) { return p.first == k; });
             if (it->second != LayoutParam::Reference) continue;
             if (!Follow(chain, value.get<std::string>()))
                 Fail(path + ".Components[" + std::to_string(c) + "]." + key,

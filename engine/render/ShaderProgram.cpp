@@ -20,8 +20,7 @@ std::string InfoLog(GLuint object, bool program) {
 }
 
 GLuint Compile(const std::string& name, GLenum stage, const std::string& source) {
-    static const char* kHeader = "#version 330 core\n";
-    const char* parts[] = {kHeader, source.c_str()};
+    const char* parts[] = {kGlslPreamble, source.c_str()};
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
