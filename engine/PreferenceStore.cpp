@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -78,18 +78,61 @@ std::string DumpKey(std::string_view key) {
 
 bool FitsFloat(double value) { return !std::isfinite(value) || std::fabs(value) <= FLT_MAX; }
 
+/// The shortest digits of value that read back as it (fmt's shortest round trip, which does not
+/// depend on the C locale), laid out as printf's %f or %e would, whichever is shorter (%f on a
+/// tie): "0.1", "100000", "1e+10", "1.5e-07".
+template <typename T>
+std::string ShortestText(T value) {
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    const std::string shortest = fmt::format("{}", value);
+    // Split fmt's text into sign, digits and where the decimal point falls among them.
+    std::string digits;
+    bool negative = false;
+    int point = 0;  // value = 0.<digits> x 10^point
+    bool seenPoint = false;
+    size_t i = 0;
+    if (i < shortest.size() && shortest[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    for (; i < shortest.size() && shortest[i] != 'e'; ++i) {
+        if (shortest[i] == '.') {
+            seenPoint = true;
+        } else if (digits.empty() && shortest[i] == '0') {
+            if (seenPoint) --point;  // a leading zero after the point
+        } else {
+            digits += shortest[i];
+            if (!seenPoint) ++point;
+        }
+    }
+    if (i < shortest.size()) point += std::atoi(shortest.c_str() + i + 1);
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    const std::string sign = negative ? "-" : "";
+    if (digits.empty()) return sign + "0";
+    const int count = static_cast<int>(digits.size());
+    std::string fixed;
+    if (point <= 0) {
+        fixed = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    } else if (point < count) {
+        fixed = digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+    } else {
+        // A whole number is written out exactly, as %f would (90282311680, not 90282310000).
+        fixed = fmt::format("{:.0f}", std::fabs(value));
+    }
+    const int exponent = point - 1;
+    const std::string scientific = digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") +
+                                   fmt::format("e{}{:02}", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+    return sign + (scientific.size() < fixed.size() ? scientific : fixed);
+}
+
 /// Shortest text that reads back as the same value; as a float when the value is one, so 0.1f
 /// prints as 0.1 rather than its double expansion.
 std::string FormatFloat(double value) {
     if (std::isnan(value)) return "nan";
-    char buffer[64];
-    std::to_chars_result result;
     if (FitsFloat(value) && static_cast<double>(static_cast<float>(value)) == value) {
-        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
-    } else {
-        result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return ShortestText(static_cast<float>(value));
     }
-    return std::string(buffer, result.ptr);
+    return ShortestText(value);
 }
 
 /// The first column of the first row of sql as text ("" when there is no row).
@@ -134,8 +177,8 @@ std::string AsideName(const std::string& path) {
 // - should the helper fall behind even so (a starved thread), the game thread truncates the log
 //   itself once it passes kHardLimitFrames, a stall, but the log never outgrows a few megabytes.
 constexpr int kCheckpointFrames = 128;
-constexpr int kRestartFrames = 256;
-constexpr int kHardLimitFrames = 640;
+constexpr int kRestartFrames = 512;
+constexpr int kHardLimitFrames = 768;
 // A restarted log is cut back to this size (SQLite keeps the file otherwise, to reuse it).
 constexpr int kJournalSizeLimitBytes = 1 << 20;
 // A write that meets a lock tries again this often, this long apart (2 ms in all), then fails and
@@ -144,6 +187,32 @@ constexpr int kBusyTries = 20;
 constexpr int kBusyWaitMicros = 100;
 // How long the game thread waits for the helper's checkpoint to let go in the hard case.
 constexpr int kHardLimitWaitMs = 250;
+#ifdef __EMSCRIPTEN__
+// The web build has no threads: the helper's work happens on the game thread, in Tick, WriteSoon
+// and Flush.
+constexpr bool kHelperThread = false;
+#else
+constexpr bool kHelperThread = true;
+#endif
+#ifdef __EMSCRIPTEN__
+// The browser's file system (kept in IndexedDB) has no shared memory, which a write-ahead log
+// needs for its index between connections, and no locks between tabs. A rollback journal needs
+// neither, and exclusive locking keeps the one connection's lock and page cache from commit to
+// commit instead of probing locks the file system only pretends to have. A commit there is whole
+// when its call returns; the page syncs the file to IndexedDB between frames (OnFileWritten), so
+// a sync never meets half a transaction.
+constexpr const char* kJournalModeSql = "PRAGMA journal_mode = DELETE";
+constexpr const char* kJournalMode = "delete";
+constexpr const char* kLockingModeSql = "PRAGMA locking_mode = EXCLUSIVE";
+#else
+constexpr const char* kJournalModeSql = "PRAGMA journal_mode = WAL";
+constexpr const char* kJournalMode = "wal";
+constexpr const char* kLockingModeSql = nullptr;
+#endif
+// Coalesced values wait at most this long on the game thread before they are handed to the
+// helper; a batch that failed is tried again after as long.
+constexpr auto kCoalesceDelay = std::chrono::seconds(1);
+constexpr auto kRetryDelay = std::chrono::seconds(1);
 // A kind of write failure that SQLite does not report: the file was deleted or renamed under us.
 constexpr int kMovedFailure = -1;
 
@@ -168,13 +237,14 @@ std::string UriOf(const std::string& path) {
 
 }  // namespace
 
-/// Folds the journal back into the file on a thread of its own, with its own connection, when
-/// the game thread's commits say it has grown. A passive checkpoint never blocks a writer; the
-/// one that truncates the log holds the store's file mutex, so the game's writes wait for it
-/// rather than fail.
-class PreferenceStore::Checkpointer {
+/// The store's helper thread: writes the batches of coalesced values the game thread hands it
+/// (through the store's main connection, holding the file mutex) and folds the journal back
+/// into the file with a connection of its own when commits say it has grown. A passive
+/// checkpoint never blocks a writer; the one that truncates the log holds the file mutex, so the
+/// game's writes wait for it rather than fail.
+class PreferenceStore::Writer {
 public:
-    static std::unique_ptr<Checkpointer> Start(PreferenceStore& store, const std::string& path) {
+    static std::unique_ptr<Writer> Start(PreferenceStore& store, const std::string& path) {
         sqlite3* raw = nullptr;
         if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(raw);
@@ -189,11 +259,11 @@ public:
             sqlite3_close_v2(raw);
             return nullptr;
         }
-        auto checkpointer = std::unique_ptr<Checkpointer>(new Checkpointer(store, raw));
-        checkpointer->_thread = std::thread([c = checkpointer.get()] { c->Run(); });
-        return checkpointer;
+        auto writer = std::unique_ptr<Writer>(new Writer(store, raw));
+        writer->_thread = std::thread([w = writer.get()] { w->Run(); });
+        return writer;
     }
-    ~Checkpointer() {
+    ~Writer() {
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _stop = true;
@@ -202,24 +272,43 @@ public:
         _thread.join();
         sqlite3_close_v2(_db);
     }
-    void Request() {
+    /// A batch is queued (call after releasing the file mutex, or holding it: never waits long).
+    void RequestWrite() {
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            _requested = true;
+            _writeRequested = true;
+        }
+        _wake.notify_one();
+    }
+    void RequestCheckpoint() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _checkpointRequested = true;
         }
         _wake.notify_one();
     }
 
 private:
-    Checkpointer(PreferenceStore& store, sqlite3* db) : _store(store), _db(db) {}
+    Writer(PreferenceStore& store, sqlite3* db) : _store(store), _db(db) {}
     void Run() {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
-            _wake.wait(lock, [this] { return _stop || _requested; });
+            const auto work = [this] { return _stop || _writeRequested || _checkpointRequested; };
+            // A batch that failed (full disk) is tried again a moment later, new values or not.
+            if (_store._queuedCount.load(std::memory_order_relaxed) > 0) {
+                if (!_wake.wait_for(lock, kRetryDelay, work)) _writeRequested = true;
+            } else {
+                _wake.wait(lock, work);
+            }
             if (_stop) return;
-            _requested = false;
+            const bool write = std::exchange(_writeRequested, false);
+            const bool checkpoint = std::exchange(_checkpointRequested, false);
             lock.unlock();
-            Checkpoint();
+            if (write) {
+                std::lock_guard<std::mutex> file(_store._fileMutex);
+                _store.WriteQueue();
+            }
+            if (checkpoint || _store._checkpointWanted.exchange(false, std::memory_order_relaxed)) Checkpoint();
             lock.lock();
         }
     }
@@ -245,7 +334,8 @@ private:
     sqlite3* _db;
     std::mutex _mutex;
     std::condition_variable _wake;
-    bool _requested = false;
+    bool _writeRequested = false;
+    bool _checkpointRequested = false;
     bool _stop = false;
     std::thread _thread;
 };
@@ -513,6 +603,9 @@ PreferenceStore::AttachResult PreferenceStore::Attach(const std::string& path, s
     sqlite3_busy_timeout(db, 1000);
     if (sqlite3_db_readonly(db, "main") == 1) return fail(AttachResult::Unusable, "the file is read-only");
 
+    if (kLockingModeSql && (rc = sqlite3_exec(db, kLockingModeSql, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return failWithSqlite(rc);
+    }
     // Everything up to the switch to WAL only reads (or creates the table in an empty file), so a
     // file that turns out not to be ours is set aside exactly as it was.
     bool hasTable = false;
@@ -551,8 +644,10 @@ PreferenceStore::AttachResult PreferenceStore::Attach(const std::string& path, s
                     std::string("not a preference store: ") + sqlite3_errmsg(db));
     }
 
-    if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", text)) != SQLITE_OK) return failWithSqlite(rc);
-    if (text != "wal") Log::Warning(fmt::format("preferences: {} runs in journal mode {}, not wal", path, text));
+    if ((rc = QueryText(db, kJournalModeSql, text)) != SQLITE_OK) return failWithSqlite(rc);
+    if (text != kJournalMode) {
+        Log::Warning(fmt::format("preferences: {} runs in journal mode {}, not {}", path, text, kJournalMode));
+    }
     // NORMAL, not FULL: in WAL mode a commit then reaches the operating system before Set returns,
     // so it survives the game being killed, and the file is never corrupted. What NORMAL gives up
     // is the last few commits on a power loss (a phone whose battery dies), which roll back to an
@@ -574,7 +669,7 @@ PreferenceStore::AttachResult PreferenceStore::Attach(const std::string& path, s
     sqlite3_busy_handler(db, &PreferenceStore::OnBusy, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     _path = path;
-    _checkpointer = Checkpointer::Start(*this, path);
+    if constexpr (kHelperThread) _writer = Writer::Start(*this, path);
     return AttachResult::Attached;
 }
 
@@ -587,12 +682,13 @@ int PreferenceStore::OnBusy(void*, int tries) {
 int PreferenceStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
     auto* store = static_cast<PreferenceStore*>(self);
     store->_journalFrames = pages;
-    if (pages >= kCheckpointFrames && store->_checkpointer) store->_checkpointer->Request();
+    // Runs on whichever thread committed; the helper is asked by its owner's thread afterwards.
+    if (pages >= kCheckpointFrames) store->_checkpointWanted.store(true, std::memory_order_relaxed);
     return SQLITE_OK;
 }
 
 void PreferenceStore::Detach() {
-    _checkpointer.reset();
+    _writer.reset();
     _upsert.reset();
     _delete.reset();
     _deleteAll.reset();
@@ -631,32 +727,50 @@ std::string PreferenceStore::GetString(std::string_view key, const std::string& 
     return value ? value->stringValue : defaultValue;
 }
 
-bool PreferenceStore::SetInt(const std::string& key, int value) {
-    Value stored;
-    stored.type = PrefType::Int;
+PreferenceStore::Value& PreferenceStore::Slot(std::string_view key, PrefType type) {
+    auto it = _values.find(key);
+    if (it == _values.end()) it = _values.emplace(std::string(key), Value{}).first;
+    Value& value = it->second;
+    // Assigned in place, so that a key written again (the coins, every frame) allocates nothing.
+    value.type = type;
+    value.intValue = 0;
+    value.floatValue = 0.0;
+    value.stringValue.clear();
+    value.readable = true;
+    value.warned = false;
+    return value;
+}
+
+bool PreferenceStore::SetInt(std::string_view key, int value, PrefWrite when) {
+    Value& stored = Slot(key, PrefType::Int);
     stored.intValue = value;
-    return Set(key, std::move(stored));
+    return Changed(stored, when);
 }
 
-bool PreferenceStore::SetFloat(const std::string& key, float value) {
-    Value stored;
-    stored.type = PrefType::Float;
+bool PreferenceStore::SetFloat(std::string_view key, float value, PrefWrite when) {
+    Value& stored = Slot(key, PrefType::Float);
     stored.floatValue = value;
-    return Set(key, std::move(stored));
+    return Changed(stored, when);
 }
 
-bool PreferenceStore::SetString(const std::string& key, const std::string& value) {
-    Value stored;
-    stored.type = PrefType::String;
-    stored.stringValue = value;
-    return Set(key, std::move(stored));
+bool PreferenceStore::SetString(std::string_view key, std::string_view value, PrefWrite when) {
+    Value& stored = Slot(key, PrefType::String);
+    stored.stringValue.assign(value);
+    return Changed(stored, when);
 }
 
-bool PreferenceStore::Set(const std::string& key, Value value) {
-    _values.insert_or_assign(key, std::move(value));
+void PreferenceStore::MarkDirty(Value& value) {
+    if (value.dirty) return;
+    value.dirty = true;
+    if (_dirtyCount++ == 0) _dirtySince = std::chrono::steady_clock::now();
+}
+
+bool PreferenceStore::Changed(Value& value, PrefWrite when) {
     if (!_db) return !_unsaved;
-    _pending.insert(key);
-    return InTransaction() || WritePending();
+    MarkDirty(value);
+    if (InTransaction()) return true;
+    if (when == PrefWrite::Coalesced) return _reportedFailures.empty();
+    return WritePending();
 }
 
 PreferenceStore::Transaction::Transaction(PreferenceStore& store) : _store(&store) { ++_store->_transactionDepth; }
@@ -672,18 +786,122 @@ bool PreferenceStore::Transaction::Commit() {
 
 bool PreferenceStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
 
+bool PreferenceStore::HasPendingWrites() const {
+    return _dirtyCount > 0 || !_deleted.empty() || _deleteAllPending ||
+           _queuedCount.load(std::memory_order_relaxed) > 0;
+}
+
 bool PreferenceStore::DeleteKey(const std::string& key) {
-    if (_values.erase(key) == 0 || !_db) return !_unsaved;
-    _pending.insert(key);
+    const auto it = _values.find(key);
+    if (it == _values.end()) return !_unsaved;
+    if (it->second.dirty) --_dirtyCount;
+    _values.erase(it);
+    if (!_db) return !_unsaved;
+    _deleted.insert(key);
     return InTransaction() || WritePending();
 }
 
 bool PreferenceStore::DeleteAll() {
     _values.clear();
+    _dirtyCount = 0;
     if (!_db) return !_unsaved;
-    _pending.clear();
+    _deleted.clear();
     _deleteAllPending = true;
     return InTransaction() || WritePending();
+}
+
+void PreferenceStore::Tick() {
+    if (!_db) return;
+    if (_reportsWaiting.load(std::memory_order_acquire)) {
+        std::unique_lock<std::mutex> file(_fileMutex, std::try_to_lock);
+        if (file) DeliverReports(file);
+    }
+    if (InTransaction()) return;
+    if (_dirtyCount == 0 && _deleted.empty() && !_deleteAllPending) {
+        _handOffWanted = false;
+        return;
+    }
+    if (!_handOffWanted && std::chrono::steady_clock::now() - _dirtySince < kCoalesceDelay) return;
+    HandOff();
+}
+
+void PreferenceStore::WriteSoon() {
+    if (!_db) return;
+    _handOffWanted = true;
+    if (!InTransaction()) HandOff();
+}
+
+void PreferenceStore::HandOff() {
+    if (!_writer) {
+        // No helper thread (the web build, or it could not start): its work happens here.
+        WritePending();
+        _handOffWanted = false;
+        return;
+    }
+    // The helper holds the mutex while it writes a batch: then try again at the next step
+    // rather than wait for it.
+    std::unique_lock<std::mutex> file(_fileMutex, std::try_to_lock);
+    if (!file) return;
+    if (_deleteAllPending) {
+        // Everything queued before the deletion of every key is void.
+        for (auto& [key, queued] : _queue) queued.queued = false;
+        _queueDeleteAll = true;
+        _deleteAllPending = false;
+    }
+    auto slot = [this](const std::string& key) -> Queued& {
+        auto it = _queue.find(key);
+        if (it == _queue.end()) it = _queue.emplace(key, Queued{}).first;  // once per key
+        return it->second;
+    };
+    for (const std::string& key : _deleted) {
+        Queued& queued = slot(key);
+        queued.erased = true;
+        queued.queued = true;
+    }
+    _deleted.clear();
+    if (_dirtyCount > 0) {
+        for (auto& [key, value] : _values) {
+            if (!value.dirty) continue;
+            Queued& queued = slot(key);
+            queued.type = value.type;
+            queued.intValue = value.intValue;
+            queued.floatValue = value.floatValue;
+            queued.stringValue.assign(value.stringValue);  // into the capacity it already has
+            queued.erased = false;
+            queued.queued = true;
+            value.dirty = false;
+        }
+        _dirtyCount = 0;
+    }
+    int count = _queueDeleteAll ? 1 : 0;
+    for (const auto& [key, queued] : _queue) count += queued.queued ? 1 : 0;
+    _queuedCount.store(count, std::memory_order_relaxed);
+    _handOffWanted = false;
+    file.unlock();
+    if (count > 0) _writer->RequestWrite();
+}
+
+void PreferenceStore::Reclaim() {
+    if (_queuedCount.load(std::memory_order_relaxed) == 0) return;
+    // Memory holds the newest value of every key: the game thread writes that instead.
+    if (_queueDeleteAll) _deleteAllPending = true;
+    for (auto& [key, queued] : _queue) {
+        if (!queued.queued) continue;
+        queued.queued = false;
+        if (_deleteAllPending && _queueDeleteAll) continue;  // written after the deletion if in memory
+        const auto it = _values.find(key);
+        if (it != _values.end()) {
+            MarkDirty(it->second);
+        } else if (!_deleteAllPending) {
+            _deleted.insert(key);
+        }
+    }
+    if (_queueDeleteAll) {
+        // Every key in memory was set after the deletion that is still to be written.
+        for (auto& [key, value] : _values) MarkDirty(value);
+    }
+    _queueDeleteAll = false;
+    _queuedCount.store(0, std::memory_order_relaxed);
 }
 
 int PreferenceStore::Run(sqlite3_stmt* statement) {
@@ -693,42 +911,36 @@ int PreferenceStore::Run(sqlite3_stmt* statement) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-bool PreferenceStore::WritePending() {
-    if (!_db) return !_unsaved && !HasPendingWrites();
-    if (!HasPendingWrites()) return true;
-    sqlite3* db = _db.get();
-    // The helper thread truncates the journal holding this; a write waits for it rather than fail.
-    std::unique_lock<std::mutex> file(_fileMutex);
-    // One change is one statement; several (a retry after failures) go in one transaction.
-    const bool several = _pending.size() + (_deleteAllPending ? 1 : 0) > 1;
-    std::string firstKey;
-    int rc = several ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
-    if (rc == SQLITE_OK && _deleteAllPending) rc = Run(_deleteAll.get());
-    for (auto it = _pending.begin(); rc == SQLITE_OK && it != _pending.end(); ++it) {
-        const std::string& key = *it;
-        if (firstKey.empty()) firstKey = key;
-        const auto found = _values.find(key);
-        if (found == _values.end()) {
-            sqlite3_bind_text64(_delete.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-            rc = Run(_delete.get());
-            continue;
-        }
-        const Value& stored = found->second;
-        sqlite3_stmt* s = _upsert.get();
-        sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        sqlite3_bind_int(s, 2, static_cast<int>(stored.type));
-        switch (stored.type) {
-            case PrefType::Int: sqlite3_bind_int64(s, 3, stored.intValue); break;
-            case PrefType::Float: sqlite3_bind_double(s, 3, stored.floatValue); break;
-            case PrefType::String:
-                sqlite3_bind_text64(s, 3, stored.stringValue.data(), stored.stringValue.size(), SQLITE_STATIC,
-                                    SQLITE_UTF8);
-                break;
-        }
-        rc = Run(s);
+int PreferenceStore::WriteRow(const std::string& key, const Value* value) {
+    if (!value) {
+        sqlite3_bind_text64(_delete.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        return Run(_delete.get());
     }
+    sqlite3_stmt* s = _upsert.get();
+    sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int(s, 2, static_cast<int>(value->type));
+    switch (value->type) {
+        case PrefType::Int: sqlite3_bind_int64(s, 3, value->intValue); break;
+        case PrefType::Float: sqlite3_bind_double(s, 3, value->floatValue); break;
+        case PrefType::String:
+            sqlite3_bind_text64(s, 3, value->stringValue.data(), value->stringValue.size(), SQLITE_STATIC,
+                                SQLITE_UTF8);
+            break;
+    }
+    return Run(s);
+}
+
+template <typename EachChange>
+int PreferenceStore::WriteChanges(int changes, bool deleteAll, EachChange&& eachChange, std::string& firstKey,
+                                  std::string& error) {
+    sqlite3* db = _db.get();
+    // One change is one statement; several go in one transaction, so a kill keeps all or none.
+    const bool several = changes + (deleteAll ? 1 : 0) > 1;
+    int rc = several ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    if (rc == SQLITE_OK && deleteAll) rc = Run(_deleteAll.get());
+    if (rc == SQLITE_OK) rc = eachChange(firstKey);
     if (rc == SQLITE_OK && several) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    std::string error = rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
+    error = rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     // On POSIX, writes to a deleted or renamed file still succeed, into a file no one will open again.
     int moved = 0;
@@ -736,27 +948,130 @@ bool PreferenceStore::WritePending() {
         rc = kMovedFailure;
         error = "the file was removed or moved while open";
     }
-    if (rc == SQLITE_OK) {
-        LimitJournal();
-        file.unlock();
-        _pending.clear();
-        _deleteAllPending = false;
-        if (!_reportedFailures.empty()) {
-            Log::Info(fmt::format("preferences: writing to {} works again; every value is saved", _path));
-            _reportedFailures.clear();
-        }
+    return rc;
+}
+
+bool PreferenceStore::WritePending() {
+    if (!_db) return !_unsaved && !HasPendingWrites();
+    if (!HasPendingWrites() && !_reportsWaiting.load(std::memory_order_acquire)) return true;
+    // Waits for a batch the helper is writing, so the newer values here land after it.
+    std::unique_lock<std::mutex> file(_fileMutex);
+    Reclaim();
+    if (!HasPendingWrites()) {
+        DeliverReports(file);
         return true;
     }
-    // A full disk fails every write until there is room: one line per kind, not one per write.
-    const int kind = rc == kMovedFailure ? rc : (rc & 0xff);
-    if (_reportedFailures.insert(kind).second) {
-        Log::Error(fmt::format("preferences: could not write {} to {}: {}; keeping it in memory and writing it "
-                               "again with the next write",
-                               firstKey.empty() && _deleteAllPending ? "the deletion of every key" : "key " + Quote(firstKey),
-                               _path, error));
+    std::string firstKey, error;
+    const int rc = WriteChanges(
+        _dirtyCount + static_cast<int>(_deleted.size()), _deleteAllPending,
+        [this](std::string& first) {
+            for (const std::string& key : _deleted) {
+                if (first.empty()) first = key;
+                if (const int rc = WriteRow(key, nullptr); rc != SQLITE_OK) return rc;
+            }
+            if (_dirtyCount == 0) return SQLITE_OK;
+            for (const auto& [key, value] : _values) {
+                if (!value.dirty) continue;
+                if (first.empty()) first = key;
+                if (const int rc = WriteRow(key, &value); rc != SQLITE_OK) return rc;
+            }
+            return SQLITE_OK;
+        },
+        firstKey, error);
+    if (rc == SQLITE_OK) {
+        LimitJournal();
+        if (_writer && _checkpointWanted.exchange(false, std::memory_order_relaxed)) _writer->RequestCheckpoint();
+        for (auto& [key, value] : _values) value.dirty = false;
+        _dirtyCount = 0;
+        _deleted.clear();
+        _deleteAllPending = false;
     }
-    return false;
+    // The helper's results first: they came before this write.
+    DeliverReports(file);
+    if (rc == SQLITE_OK) {
+        Succeeded();
+    } else {
+        Failed(rc == kMovedFailure ? rc : (rc & 0xff),
+               firstKey.empty() && _deleteAllPending ? "the deletion of every key" : "key " + Quote(firstKey), error);
+    }
+    return rc == SQLITE_OK;
 }
+
+void PreferenceStore::WriteQueue() {
+    // Helper thread, holding the file mutex.
+    const int count = _queuedCount.load(std::memory_order_relaxed);
+    if (count == 0 || !_db) return;
+    std::string firstKey, error;
+    const int rc = WriteChanges(
+        count - (_queueDeleteAll ? 1 : 0), _queueDeleteAll,
+        [this](std::string& first) {
+            Value row;
+            for (const auto& [key, queued] : _queue) {
+                if (!queued.queued) continue;
+                if (first.empty()) first = key;
+                int rc;
+                if (queued.erased) {
+                    rc = WriteRow(key, nullptr);
+                } else {
+                    row.type = queued.type;
+                    row.intValue = queued.intValue;
+                    row.floatValue = queued.floatValue;
+                    row.stringValue = queued.stringValue;
+                    rc = WriteRow(key, &row);
+                }
+                if (rc != SQLITE_OK) return rc;
+            }
+            return SQLITE_OK;
+        },
+        firstKey, error);
+    if (rc == SQLITE_OK) {
+        for (auto& [key, queued] : _queue) queued.queued = false;
+        _queueDeleteAll = false;
+        _queuedCount.store(0, std::memory_order_relaxed);
+        _events.push_back(Event{0, "", ""});
+    } else {
+        _events.push_back(Event{rc == kMovedFailure ? rc : (rc & 0xff),
+                                firstKey.empty() && _queueDeleteAll ? "the deletion of every key" : "key " + Quote(firstKey),
+                                error});
+    }
+    _reportsWaiting.store(true, std::memory_order_release);
+}
+
+void PreferenceStore::DeliverReports(std::unique_lock<std::mutex>& file) {
+    // Logs and calls back outside the lock: a callback may write again.
+    if (!_reportsWaiting.exchange(false, std::memory_order_acq_rel)) {
+        file.unlock();
+        return;
+    }
+    std::vector<Event> events;
+    events.swap(_events);
+    file.unlock();
+    for (const Event& event : events) {
+        if (event.failure == 0) {
+            Succeeded();
+        } else {
+            Failed(event.failure, event.what, event.error);
+        }
+    }
+}
+
+void PreferenceStore::Succeeded() {
+    if (!_reportedFailures.empty()) {
+        Log::Info(fmt::format("preferences: writing to {} works again; every value is saved", _path));
+        _reportedFailures.clear();
+    }
+    if (_onFileWritten) _onFileWritten();
+}
+
+void PreferenceStore::Failed(int kind, const std::string& what, const std::string& error) {
+    // A full disk fails every write until there is room: one line per kind, not one per write.
+    if (!_reportedFailures.insert(kind).second) return;
+    Log::Error(fmt::format("preferences: could not write {} to {}: {}; keeping it in memory and writing it again "
+                           "with the next write",
+                           what, _path, error));
+}
+
+void PreferenceStore::SetOnFileWritten(std::function<void()> callback) { _onFileWritten = std::move(callback); }
 
 void PreferenceStore::LimitJournal() {
     const int frames = _journalFrames.load(std::memory_order_relaxed);
@@ -802,11 +1117,15 @@ void PreferenceStore::CutJournal() {
 
 void PreferenceStore::Close() {
     if (_db) {
+        // The helper first: its batch is taken back and written here, with everything else.
+        _writer.reset();
         if (!Flush()) {
             Log::Error(fmt::format("preferences: closing {} with {} unsaved change(s)", _path,
-                                   _pending.size() + (_deleteAllPending ? 1 : 0)));
+                                   _dirtyCount + _deleted.size() + (_deleteAllPending ? 1 : 0)));
         }
-        _pending.clear();
+        for (auto& [key, value] : _values) value.dirty = false;
+        _dirtyCount = 0;
+        _deleted.clear();
         _deleteAllPending = false;
         // Closing the last connection folds the journal into the file and removes it.
         Detach();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,15 +16,24 @@ struct sqlite3_stmt;
 
 namespace Engine {
 
+/// When a Set reaches the file. Now: before the Set returns. Coalesced: memory at once, the file
+/// within about a second, in one batch with every other coalesced value, written on the store's
+/// helper thread (for values written every frame: the coins).
+enum class PrefWrite { Now, Coalesced };
+
 /// The type a key was last written with. The numbers are stored in save files: never renumber.
 enum class PrefType { Int = 0, Float = 1, String = 2 };
 
 /// The game's save store: ints, floats and strings by key, with a default on read.
-/// Every key is kept in memory, so reads never touch the disk; every Set writes through to a
-/// SQLite file (WAL journal) before it returns, so a completed write survives the process being
-/// killed. A write that fails (full disk, I/O error) stays pending and is written again with the
-/// next write or Flush. Use it from one thread (the game thread); a helper thread of its own folds
-/// the journal back into the file so that no Set pays for that.
+/// Every key is kept in memory, so reads never touch the disk. A Set with PrefWrite::Now writes
+/// through to a SQLite file (WAL journal) before it returns, so a completed write survives the
+/// process being killed; a coalesced Set reaches the file within about a second (Tick), so a kill
+/// loses at most that last second of coalesced values. Every write to the file takes every
+/// pending value along, coalesced ones included, so the file always holds the whole store as it
+/// stood at one moment: never a newer purchase beside an older balance. A write that fails (full
+/// disk, I/O error) stays pending and is written again with the next write, the next batch or
+/// Flush. Use it from one thread (the game thread); a helper thread of its own writes the
+/// coalesced batches and folds the journal back into the file, so that no Set pays for that.
 class PreferenceStore {
 public:
     /// One stored key, copied out. Only the value field matching type is meaningful.
@@ -88,24 +98,41 @@ public:
     /// The string at key (bytes as written); defaultValue when absent or stored with another type.
     std::string GetString(std::string_view key, const std::string& defaultValue = "") const;
 
-    /// Stores value at key (replacing any type) and writes it, with any pending write, to the
-    /// file before returning. Reads see the value at once either way. Returns false when it did
-    /// not reach the file: the write failed (it stays pending) or the store plays in memory after
-    /// an open that failed. A store opened in memory always returns true.
-    bool SetInt(const std::string& key, int value);
+    /// Stores value at key (replacing any type). Reads see the value at once either way.
+    /// PrefWrite::Now writes it, with every pending write, to the file before returning; returns
+    /// false when it did not reach the file: the write failed (it stays pending) or the store
+    /// plays in memory after an open that failed. PrefWrite::Coalesced leaves the file to the next
+    /// batch (Tick, WriteSoon, a Now write, a Transaction's commit, Flush): no disk access and,
+    /// for a key that already exists, no heap allocation; returns false only when the store
+    /// cannot save (in memory after a failed open, closed) or a write is failing. Inside a
+    /// Transaction either kind waits for its commit. A store opened in memory always returns true.
+    bool SetInt(std::string_view key, int value, PrefWrite when = PrefWrite::Now);
     /// As SetInt.
-    bool SetFloat(const std::string& key, float value);
+    bool SetFloat(std::string_view key, float value, PrefWrite when = PrefWrite::Now);
     /// As SetInt.
-    bool SetString(const std::string& key, const std::string& value);
+    bool SetString(std::string_view key, std::string_view value, PrefWrite when = PrefWrite::Now);
+
+    /// Called by the runtime once per frame step: hands the coalesced values to the helper thread
+    /// once the oldest has waited about a second, and reports what the helper did (its failures
+    /// in the log, OnFileWritten). Never waits for the disk. What reaches the file when depends on
+    /// the clock, but what the game reads never does: memory is the truth.
+    void Tick();
+    /// Hands every pending write to the helper thread now and returns at once (a stage change).
+    void WriteSoon();
+    /// callback is called on the game thread (from a Set, Tick, Flush ...) after changes reached
+    /// the file, at most once per call of those (the web build schedules its own sync with it).
+    void SetOnFileWritten(std::function<void()> callback);
 
     /// True when key holds a value of any type.
     bool HasKey(std::string_view key) const;
-    /// Removes key (no-op when absent), in memory and in the file; returns as SetInt.
+    /// Removes key (no-op when absent), in memory and in the file (with every pending write);
+    /// returns as SetInt with PrefWrite::Now.
     bool DeleteKey(const std::string& key);
     /// Removes every key, in memory and in the file; returns as SetInt.
     bool DeleteAll();
 
-    /// Writes pending values and folds the journal into the file, on this thread: may take tens
+    /// Writes pending values (coalesced ones too, taking back a batch the helper has not written)
+    /// and folds the journal into the file, on this thread: may take tens
     /// of milliseconds, so call it where a pause cannot be seen (scene change, going to the
     /// background, quit). Returns false when some write is still pending.
     bool Flush();
@@ -115,7 +142,7 @@ public:
     /// True while a Transaction is open.
     bool InTransaction() const { return _transactionDepth > 0; }
     /// True when some write failed and waits to be written again.
-    bool HasPendingWrites() const { return _deleteAllPending || !_pending.empty(); }
+    bool HasPendingWrites() const;
 
     /// Every key with its value, sorted by key (byte order).
     std::vector<Entry> Entries() const;
@@ -139,6 +166,24 @@ private:
         // default and warns once.
         bool readable = true;
         mutable bool warned = false;
+        // The file is behind this value, and the helper has not been handed it.
+        bool dirty = false;
+    };
+    /// A key's newest value as handed to the helper thread (kept after it is written, so that the
+    /// next batch reuses the node and the string's capacity).
+    struct Queued {
+        PrefType type = PrefType::Int;
+        std::int64_t intValue = 0;
+        double floatValue = 0.0;
+        std::string stringValue;
+        bool erased = false;  // the key was deleted: delete its row
+        bool queued = false;  // part of the batch to write
+    };
+    /// What a write did, for the game thread to report: failure 0 is success, else the kind.
+    struct Event {
+        int failure = 0;
+        std::string what;
+        std::string error;
     };
     using ValueMap = std::map<std::string, Value, std::less<>>;
     struct DatabaseCloser {
@@ -148,7 +193,7 @@ private:
         void operator()(sqlite3_stmt* statement) const;
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-    class Checkpointer;
+    class Writer;
     enum class AttachResult { Attached, Damaged, Unusable };
     enum class LockResult { Locked, HeldElsewhere, Unavailable };
 
@@ -168,9 +213,30 @@ private:
     void Unlock();
     /// The value at key when it has this type; warns once when it is unreadable.
     const Value* Find(std::string_view key, PrefType type) const;
-    bool Set(const std::string& key, Value value);
-    /// Writes every pending change in one transaction; false (logged once per kind) on failure.
+    /// The value at key, made of type with its fields cleared (created when absent).
+    Value& Slot(std::string_view key, PrefType type);
+    void MarkDirty(Value& value);
+    /// After a Set: marks value pending and writes it as when says.
+    bool Changed(Value& value, PrefWrite when);
+    /// Moves every pending change to the helper's queue and wakes it (without a helper: writes).
+    void HandOff();
+    /// Takes the helper's unwritten queue back into the pending changes. Holding _fileMutex.
+    void Reclaim();
+    /// Writes every pending change (the helper's queue too) in one transaction, on this thread;
+    /// false (logged once per kind) on failure.
     bool WritePending();
+    /// Helper thread, holding _fileMutex: writes the queue in one transaction.
+    void WriteQueue();
+    /// Writes value at key (nullptr: deletes the row).
+    int WriteRow(const std::string& key, const Value* value);
+    template <typename EachChange>
+    int WriteChanges(int changes, bool deleteAll, EachChange&& eachChange, std::string& firstKey, std::string& error);
+    /// Logs the helper's results and calls OnFileWritten; takes file held, leaves it released.
+    void DeliverReports(std::unique_lock<std::mutex>& file);
+    /// A write reached the file: says so when writes failed before, calls OnFileWritten.
+    void Succeeded();
+    /// A write failed: one error line per kind of failure until a write succeeds.
+    void Failed(int kind, const std::string& what, const std::string& error);
     /// Runs a bound write statement and resets it; returns the SQLite result code.
     int Run(sqlite3_stmt* statement);
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
@@ -183,9 +249,13 @@ private:
 
     ValueMap _values;
     int _transactionDepth = 0;
-    // Keys whose row in the file is behind memory (absent from _values: delete the row).
-    std::set<std::string, std::less<>> _pending;
+    // Pending on the game thread: values marked dirty, rows to delete, the deletion of all.
+    int _dirtyCount = 0;
+    std::chrono::steady_clock::time_point _dirtySince;  // when the oldest dirty value was set
+    std::set<std::string, std::less<>> _deleted;
     bool _deleteAllPending = false;
+    bool _handOffWanted = false;  // WriteSoon met a busy helper: hand off at the next Tick
+    std::function<void()> _onFileWritten;
     std::set<int> _reportedFailures;  // kinds of write failure logged since the last success
     // True when the store was meant to keep a file but plays in memory.
     bool _unsaved = false;
@@ -204,8 +274,15 @@ private:
     // (SQLite refuses a second checkpoint at once). Taken after _fileMutex, never before.
     std::mutex _checkpointMutex;
     std::atomic<int> _journalFrames{0};  // frames in the journal after the last commit
+    std::atomic<bool> _checkpointWanted{false};
+    // Shared with the helper, under _fileMutex: its queue and what its writes did.
+    std::map<std::string, Queued, std::less<>> _queue;
+    bool _queueDeleteAll = false;
+    std::atomic<int> _queuedCount{0};  // queued changes, the deletion of all counting one
+    std::vector<Event> _events;
+    std::atomic<bool> _reportsWaiting{false};
     int _hardLimitRetryFrames = 0;
-    std::unique_ptr<Checkpointer> _checkpointer;  // before _db closes: it has a connection of its own
+    std::unique_ptr<Writer> _writer;  // before _db closes: it has a connection of its own
 };
 
 }  // namespace Engine

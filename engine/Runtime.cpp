@@ -158,6 +158,7 @@ void Runtime::Step(float dt) {
     });
 
     FreeDestroyed();
+    _prefs->Tick();  // hands coalesced saves to the store's helper thread about once a second
     if (!_options.headless)
         ForEachModule(_modules, [&](RuntimeModule& m) { RunGuardedNamed("runtime", "Render", [&] { m.Render(); }); });
     if (_stepObserver) _stepObserver->AfterStep(dt);

@@ -110,6 +110,8 @@ void CameraController::MoveToFinishOffset(std::function<void()> onClouds) {
     _cameraFinshMoveSequence.Append(Engine::Tween::LocalMove(*camera, kPullBack, kCloudsDuration));
 }
 
+void CameraController::EndFinishFlight() { TweenExtensions::KillIfActiveAndPlaying(_cameraFinshMoveSequence, true); }
+
 void CameraController::ClimbShake() {
     if (_punchTweener.IsActive() && _punchTweener.IsPlaying()) return;
     TweenExtensions::KillIfActiveAndPlaying(_shakeTweener, true);

@@ -32,6 +32,10 @@ public:
     virtual void SetClimbOffset();
     /// Flight to the finish view; onClouds is called once while clouds cover the view.
     virtual void MoveToFinishOffset(std::function<void()> onClouds);
+    /// Ends a running finish flight at once, as if it had played out: its clouds are raised
+    /// and lowered, onClouds runs and the camera rests on the full-mountains view. Nothing when
+    /// no flight runs.
+    virtual void EndFinishFlight();
     virtual void ClimbShake();
     virtual void FallPunch();
     virtual void SetFlagShake();

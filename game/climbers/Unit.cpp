@@ -119,7 +119,29 @@ void Unit::UpdateRockOffset() {
         _currentRockOffset = hit.point.z - _baseRockOffset;
 }
 
-void Unit::Update() { SmoothUnitMoveToRockOffset(); }
+void Unit::Update() {
+    SmoothUnitMoveToRockOffset();
+    KeepLevelPivotOverBody();
+}
+
+void Unit::KeepLevelPivotOverBody() {
+    Engine::SceneObject* pivot = _levelUiPivot.Get();
+    Game::RagdollController* ragdoll = RagdollControlle();
+    if (!pivot || !ragdoll) return;
+    Engine::Transform& p = pivot->GetTransform();
+    const Engine::Transform* body = ragdoll->Body();
+    const bool limp = ragdoll->IsRagdoll() && body != &GetTransform();
+    if (limp && !_levelPivotOnBody) {
+        _levelPivotOnBody = true;
+        _levelPivotRest = p.LocalPosition();
+        const glm::vec3 offset = p.Position() - body->Position();
+        _levelPivotOverBody = {offset.x, std::max(offset.y, 0.0f), 0.0f};
+    } else if (!limp && _levelPivotOnBody) {
+        _levelPivotOnBody = false;
+        p.SetLocalPosition(_levelPivotRest);
+    }
+    if (_levelPivotOnBody) p.SetPosition(body->Position() + _levelPivotOverBody);
+}
 
 void Unit::SmoothUnitMoveToRockOffset() {
     if (_state != UnitState::Climbing) return;

@@ -91,6 +91,9 @@ protected:
 
 private:
     void SmoothUnitMoveToRockOffset();
+    /// While the body hangs limp the label's pivot rides with it (where it stood beside and
+    /// above the body when it fell); back on the rock it returns to its place on the climber.
+    void KeepLevelPivotOverBody();
 
     Engine::Ref<UnitsMovementController> _climb;
 
@@ -104,6 +107,9 @@ private:
     Engine::Ref<Game::SmartParticle> _mergeParticle;
     Engine::Ref<Game::CustomUnitRopePhysic> _customRopePhysic;
     Engine::Ref<Engine::SceneObject> _levelUiPivot;
+    bool _levelPivotOnBody = false;
+    glm::vec3 _levelPivotRest{0.0f};   ///< its local position on the climber
+    glm::vec3 _levelPivotOverBody{0.0f};  ///< its offset from the body, world units
     Engine::Tween _scaleTweener;
     Engine::Ref<Engine::Component> _unitLevelView;
     float _currentRockOffset = 0.0f;

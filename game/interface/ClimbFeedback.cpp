@@ -70,7 +70,17 @@ void ClimbFeedback::OnHoldTaken(Unit&, Engine::Transform* point, int earning) {
         if (auto* view = label->GetComponentInChildren<EarningTextView>(true)) view->Show(point, earning, pool);
 }
 
+bool ClimbFeedback::SkipToWinPanel() {
+    UIManager* ui = _ui.Get();
+    if (!_flagPlanted || !ui || !ui->ShowWinPanelNow()) return false;
+    if (CameraController* camera = _camera.Get()) camera->EndFinishFlight();
+    // The flight's clouds would cover the panel (and take its taps) while they fade.
+    ui->DisableClouds(0.0f);
+    return true;
+}
+
 void ClimbFeedback::OnFlagPlanted(Unit&) {
+    _flagPlanted = true;
     if (CameraController* camera = _camera.Get()) camera->SetFlagShake();
     AppCore::VibroManager::Instance()->Call(AppCore::VibroType::ImpactMedium);
 }

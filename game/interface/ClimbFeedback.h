@@ -27,7 +27,7 @@ class UnitsMovementController;
 /// - a climber set up on the board gets its level label;
 /// - the finish flight's clouds cover and uncover the view;
 /// - the start of the climb hides the start panel; a win opens the win panel with the earned
-///   money, a loss the lose panel.
+///   money, a loss the lose panel; once the flag is planted a tap may skip to the win panel.
 /// Every answer runs inside the announcing call, in the order the climb had them before.
 class ClimbFeedback : public Engine::Component {
 public:
@@ -37,6 +37,10 @@ public:
                 CameraController* camera, UIManager* ui);
     /// True once Listen ran (it subscribes once).
     bool IsListening() const { return _listening; }
+    /// A tap once the flag is planted: the finish flight ends where it would have, the clouds
+    /// go, and the win panel fades in now with its count-up. False before the flag is planted
+    /// or when the panel is fading in or shown already.
+    bool SkipToWinPanel();
 
 private:
     void OnTap();
@@ -48,6 +52,7 @@ private:
     Engine::Ref<CameraController> _camera;
     Engine::Ref<UIManager> _ui;
     bool _listening = false;
+    bool _flagPlanted = false;
 };
 
 }  // namespace Game

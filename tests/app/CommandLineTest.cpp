@@ -88,6 +88,17 @@ TEST(CommandLine, ReadsTheReplayOptionsAndRefusesWhatAReplayBringsItself) {
     }
 }
 
+TEST(CommandLine, ReadsTheTappingStrategy) {
+    EXPECT_EQ(Parse({"--headless", "--autoplay"}).strategy, "steady") << "steady tapping unless told otherwise";
+    for (const char* name : {"steady", "pacer"}) {
+        const CommandLine c = Parse({"--headless", "--autoplay", "--strategy", name, "--tps", "8"});
+        EXPECT_TRUE(c.error.empty()) << c.error;
+        EXPECT_EQ(c.strategy, name);
+    }
+    for (const char* bad : {"fast", "", "Pacer"}) EXPECT_FALSE(Parse({"--headless", "--autoplay", "--strategy", bad}).error.empty()) << bad;
+    EXPECT_FALSE(Parse({"--headless", "--autoplay", "--strategy"}).error.empty());
+}
+
 TEST(CommandLine, ARecordPathThatIsTheSaveOrItsCompanionsUnderAnySpellingIsRefused) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(::testing::TempDir()) / ("ropeteam_record_" + std::to_string(::getpid()));
@@ -127,6 +138,10 @@ TEST(CommandLine, ARecordPathThatIsTheSaveOrItsCompanionsUnderAnySpellingIsRefus
         const std::string why = CommandLine::RecordPathConflict(c.record, save);
         EXPECT_EQ(!why.empty(), c.refused) << c.record << ": " << why;
     }
+    // A save whose folder the store has yet to make.
+    const std::string later = (dir / "later" / "deep" / "p.sqlite").string();
+    EXPECT_FALSE(CommandLine::RecordPathConflict((dir / "later" / "." / "deep" / "p.sqlite-wal").string(), later).empty());
+    EXPECT_TRUE(CommandLine::RecordPathConflict((dir / "later" / "deep" / "r.txt").string(), later).empty());
     // The save spelt differently on its side too, before it exists.
     EXPECT_FALSE(CommandLine::RecordPathConflict((dir / "folder" / "fresh.sqlite").string(),
                                                  (dir / "saves" / "sub" / ".." / "fresh.sqlite").string())

@@ -12,7 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <bit>
+#include <charconv>
+#include <clocale>
+#include <cstring>
 #include <cfloat>
 #include <chrono>
 #include <climits>
@@ -30,6 +34,9 @@
 #include <sstream>
 #include <thread>
 
+#include <fmt/format.h>
+
+#include "CommaLocale.h"
 #include "engine/Log.h"
 
 namespace Engine {
@@ -780,6 +787,23 @@ TEST_F(PreferenceStoreTest, DefaultPathFollowsXdgDataHome) {
     }
 }
 
+/// Forks a child that opens the store at path and runs body(store, reportFd) until it is killed;
+/// returns the child's pid (negative on failure) with the read end of its report pipe in readFd.
+pid_t ForkWriter(const std::string& path, const std::function<void(PreferenceStore&, int)>& body, int& readFd) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        auto store = PreferenceStore::OpenFile(path);
+        body(*store, fds[1]);
+        _exit(1);
+    }
+    close(fds[1]);
+    readFd = fds[0];
+    return child;
+}
+
 // The kill test: a child process writes as fast as it can and reports each write after Set
 // returned; the parent kills it at random moments and checks that no reported write was lost.
 constexpr int kKillKeys = 48;
@@ -812,20 +836,15 @@ TEST_F(PreferenceStoreTest, KilledWriterLosesNoCompletedWriteAndTheFileReopens) 
     constexpr int kRounds = 6;
     for (int round = 0; round < kRounds; ++round) {
         const std::uint32_t first = static_cast<std::uint32_t>(round) * 1000000u;
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            auto store = PreferenceStore::OpenFile(Path());
+        int fds[1];
+        const pid_t child = ForkWriter(Path(), [first](PreferenceStore& store, int report) {
             for (std::uint32_t n = first;; ++n) {
-                KillWrite(*store, n);
+                KillWrite(store, n);
                 // A failed report means the parent is gone: stop.
-                if (write(fds[1], &n, sizeof n) != sizeof n) _exit(1);
+                if (write(report, &n, sizeof n) != sizeof n) return;
             }
-        }
-        close(fds[1]);
+        }, fds[0]);
+        ASSERT_GE(child, 0);
         std::vector<std::uint32_t> reports;
         std::uint32_t n = 0;
         // Every other round waits for a first write, so some kills land mid-write rather than
@@ -988,6 +1007,273 @@ TEST_F(PreferenceStoreTest, WritesPastAFileSizeLimitStayPendingWithOneLineAndAFl
     store.reset();
     store = Open();
     EXPECT_EQ(store->GetInt("Money"), 200);
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+/// Ticks the store (as the runtime does every step) until done() or the time is up.
+bool TickUntil(PreferenceStore& store, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        store.Tick();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST_F(PreferenceStoreTest, CoalescedValuesReachTheFileInABatchAboutASecondLaterOffTheGameThread) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("Money", 0));
+    const std::thread::id gameThread = std::this_thread::get_id();
+    int written = 0;
+    bool calledOnGameThread = true;
+    store->SetOnFileWritten([&] {
+        ++written;
+        calledOnGameThread = calledOnGameThread && std::this_thread::get_id() == gameThread;
+    });
+    auto onDisk = [&](const char* key, int fallback) {
+        std::string error;
+        auto disk = PreferenceStore::ReadSnapshot(Path(), error);
+        return disk ? disk->GetInt(key, fallback) : fallback;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 1000; ++i) {
+        EXPECT_TRUE(store->SetInt("Money", i, PrefWrite::Coalesced));
+        EXPECT_TRUE(store->SetFloat("height", static_cast<float>(i) * 0.5f, PrefWrite::Coalesced));
+        store->Tick();
+    }
+    EXPECT_EQ(store->GetInt("Money"), 1000) << "memory has the value at once";
+    EXPECT_TRUE(store->HasPendingWrites());
+    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
+        EXPECT_EQ(onDisk("Money", -1), 0) << "the file lags by about a second";
+    }
+    EXPECT_EQ(written, 0);
+    ASSERT_TRUE(TickUntil(*store, [&] { return onDisk("Money", -1) == 1000 && written > 0; }, std::chrono::seconds(5)));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(900)) << "written before its second was up";
+    EXPECT_TRUE(calledOnGameThread);
+    EXPECT_EQ(written, 1) << "one batch for every coalesced value";
+    EXPECT_FALSE(store->HasPendingWrites());
+    std::string error;
+    EXPECT_EQ(PreferenceStore::ReadSnapshot(Path(), error)->GetFloat("height"), 500.0f);
+
+    // WriteSoon hands the batch over at once; Flush writes it on this thread.
+    store->SetInt("Money", 1001, PrefWrite::Coalesced);
+    store->WriteSoon();
+    EXPECT_TRUE(TickUntil(*store, [&] { return onDisk("Money", -1) == 1001; }, std::chrono::milliseconds(800)));
+    store->SetInt("Money", 1002, PrefWrite::Coalesced);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(onDisk("Money", -1), 1002);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(PreferenceStoreTest, ANowWriteOrACommitTakesThePendingCoalescedValuesAlong) {
+    auto store = Open();
+    std::string error;
+    struct Case {
+        const char* name;
+        std::function<void(PreferenceStore&)> write;
+    };
+    const Case cases[] = {
+        {"a Now write", [](PreferenceStore& s) { s.SetInt("speed_level", 2); }},
+        {"a transaction", [](PreferenceStore& s) {
+             PreferenceStore::Transaction purchase(s);
+             s.SetInt("Money", s.GetInt("Money") - 100, PrefWrite::Coalesced);
+             s.SetInt("speed_level", 2);
+         }},
+        {"a deletion", [](PreferenceStore& s) { s.DeleteKey("old"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(store->SetString("old", "x"));
+        ASSERT_TRUE(store->SetInt("Money", 500, PrefWrite::Coalesced));
+        // Handed to the helper but perhaps not written yet: the write below must not be overtaken.
+        store->WriteSoon();
+        store->SetInt("Money", 700, PrefWrite::Coalesced);
+        c.write(*store);
+        auto disk = PreferenceStore::ReadSnapshot(Path(), error);
+        ASSERT_TRUE(disk) << error;
+        EXPECT_EQ(disk->GetInt("Money"), store->GetInt("Money"));
+        EXPECT_EQ(disk->Dump(), store->Dump()) << "the file holds the store as it stood";
+        // Whatever the helper still does, it never puts an older value back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        store->Tick();
+        disk = PreferenceStore::ReadSnapshot(Path(), error);
+        EXPECT_EQ(disk->Dump(), store->Dump());
+        store->DeleteAll();
+    }
+}
+
+TEST_F(PreferenceStoreTest, CoalescedBatchThatFailsIsLoggedOnceAndWrittenWhenThereIsRoom) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("Money", 1));
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.Active());
+        for (int i = 2; i <= 50; ++i) store->SetInt("Money", i, PrefWrite::Coalesced);
+        store->WriteSoon();
+        EXPECT_TRUE(TickUntil(*store, [&] { return _log.Count(LogLevel::Error) > 0; }, std::chrono::seconds(3)));
+        // Retried every second meanwhile, reported once.
+        TickUntil(*store, [] { return false; }, std::chrono::milliseconds(1300));
+        EXPECT_EQ(_log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(store->HasPendingWrites());
+        EXPECT_FALSE(store->SetInt("Money", 51, PrefWrite::Coalesced)) << "a failing store says so";
+    }
+    EXPECT_TRUE(TickUntil(*store, [&] { return !store->HasPendingWrites() && _log.Count(LogLevel::Info) == 1; },
+                          std::chrono::seconds(4)));
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("Money"), 51);
+}
+
+// A kill -9 loses at most the last second or so of coalesced values, never a Now write or a
+// committed transaction, and the file is always one moment of the store: here the balance is
+// always what was earned less what was spent.
+TEST_F(PreferenceStoreTest, KilledGameLosesAtMostTheLastSecondOfCoalescedValuesAndNoPurchase) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> runMs(1500, 2500);
+    constexpr int kPrice = 7;
+    for (int round = 0; round < 2; ++round) {
+        int fds[1];
+        const pid_t child = ForkWriter(Path(), [](PreferenceStore& store, int reportFd) {
+            int earned = store.GetInt("earned"), bought = store.GetInt("bought");
+            for (std::int32_t n = 0;; ++n) {
+                ++earned;
+                store.SetInt("earned", earned, PrefWrite::Coalesced);
+                store.SetInt("Money", earned - kPrice * bought, PrefWrite::Coalesced);
+                std::int32_t report[2] = {earned, -1};
+                if (n % 97 == 0) {
+                    PreferenceStore::Transaction purchase(store);
+                    ++bought;
+                    store.SetInt("Money", earned - kPrice * bought);
+                    store.SetInt("bought", bought);
+                    purchase.Commit();
+                    report[1] = bought;
+                }
+                store.Tick();
+                if (write(reportFd, report, sizeof report) != sizeof report) return;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }, fds[0]);
+        ASSERT_GE(child, 0);
+        // The reports as they arrive, with the time each was seen.
+        std::vector<std::pair<std::chrono::steady_clock::time_point, std::array<std::int32_t, 2>>> reports;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs(random));
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        while (std::chrono::steady_clock::now() < end) {
+            std::array<std::int32_t, 2> r{};
+            while (read(fds[0], r.data(), sizeof r) == static_cast<ssize_t>(sizeof r)) {
+                reports.emplace_back(std::chrono::steady_clock::now(), r);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        const auto killedAt = std::chrono::steady_clock::now();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        std::array<std::int32_t, 2> r{};
+        while (read(fds[0], r.data(), sizeof r) == static_cast<ssize_t>(sizeof r)) reports.emplace_back(killedAt, r);
+        close(fds[0]);
+        ASSERT_FALSE(reports.empty());
+
+        auto store = Open();
+        ASSERT_TRUE(store->IsPersistent());
+        const int earned = store->GetInt("earned"), bought = store->GetInt("bought"), money = store->GetInt("Money");
+        EXPECT_EQ(money, earned - kPrice * bought) << "a purchase without its price, or a price without it";
+        int lastBought = 0, earnedLongBefore = 0;
+        for (const auto& [at, report] : reports) {
+            if (report[1] >= 0) lastBought = report[1];
+            if (killedAt - at > std::chrono::milliseconds(2000)) earnedLongBefore = report[0];
+        }
+        EXPECT_GE(bought, lastBought) << "a committed purchase was lost";
+        EXPECT_LE(earned, reports.back().second[0] + 1);
+        EXPECT_GE(earned, earnedLongBefore) << "lost more than the last second or so of coins";
+        store->Close();
+    }
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+std::string ShortestByCharconv(double value, bool asFloat) {
+    char buffer[64];
+    const auto result = asFloat ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
+                                : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// The dump's numbers are made without std::to_chars (missing in the web build's library) and
+// without the C locale: the same text as the shortest to_chars gives, and reading back exactly.
+TEST_F(PreferenceStoreTest, DumpedFloatsAreTheShortestTextThatReadsBackUnderAnyLocale) {
+    std::mt19937 random(7);
+    std::vector<double> doubles = {0.0, -0.0, 0.1, 1.0, 100000.0, 1e10, 1e16, 1e-5, 123.456, 3.4028234663852886e38,
+                                   1.4e-45, -2.5, 65536.0, 1e21, 5e-324, 1.7976931348623157e308, 0.3, 1e100};
+    for (int i = 0; i < 3000; ++i) {
+        float f;
+        const std::uint32_t bits = static_cast<std::uint32_t>(random());
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f)) doubles.push_back(f);
+        double d;
+        const std::uint64_t bits64 = (static_cast<std::uint64_t>(random()) << 32) | random();
+        std::memcpy(&d, &bits64, sizeof d);
+        if (std::isfinite(d)) doubles.push_back(d);
+    }
+    {
+        auto store = Open();
+        store->SetInt("x", 0);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, 1, ?2)", -1, &insert, nullptr);
+    for (size_t i = 0; i < doubles.size(); ++i) {
+        const std::string key = fmt::format("k{:05}", i);
+        sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 2, doubles[i]);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    std::string error;
+    auto store = PreferenceStore::ReadSnapshot(Path(), error);
+    ASSERT_TRUE(store) << error;
+    std::string dump;
+    {
+        CommaLocale comma;  // one that writes "3,2"
+        ASSERT_EQ(comma.Failure(), "") << "cannot test under a decimal-comma locale here";
+        dump = store->Dump();
+    }
+    std::istringstream lines(dump);
+    std::string line;
+    size_t checked = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("k", 0) != 0 || line[1] < '0' || line[1] > '9') continue;
+        const size_t index = std::stoul(line.substr(1, 5));
+        const std::string text = line.substr(line.rfind(' ') + 1);
+        const double value = doubles[index];
+        const bool asFloat = std::fabs(value) <= FLT_MAX && static_cast<double>(static_cast<float>(value)) == value;
+        ASSERT_EQ(text, ShortestByCharconv(value, asFloat)) << "value " << ShortestByCharconv(value, false);
+        if (asFloat) {
+            EXPECT_EQ(std::strtof(text.c_str(), nullptr), static_cast<float>(value)) << text;
+        } else {
+            EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, doubles.size());
 }
 
 }  // namespace
