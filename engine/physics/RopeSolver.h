@@ -36,7 +36,8 @@ public:
     /// Segments between the two ends, 1..256; default 10.
     int SegmentCount() const { return _segmentCount; }
     void SetSegmentCount(int segments);
-    /// Kilograms for the whole rope; default 1.
+    /// Kilograms for the whole rope; default 1. Every point weighs the same share and nothing
+    /// else pushes on a rope, so it does not change how a rope moves; a change rebuilds it.
     float Mass() const { return _mass; }
     void SetMass(float mass);
     /// Stretch resistance 0..1 (1 hardly stretches); default 1.
