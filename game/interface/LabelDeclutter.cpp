@@ -62,10 +62,15 @@ void LabelDeclutter::LateUpdate() {
         if (!o.ActiveInHierarchy() || !o.GetComponent<UnitLevelView>()) continue;
         auto* group = o.GetComponent<Engine::CanvasGroup>();
         if (!group) continue;
-        const auto c = Engine::RectTransform::On(o).WorldCorners();
-        _labels.push_back({group,
-                           {glm::min(glm::vec2(c[0]), glm::vec2(c[2])), glm::max(glm::vec2(c[0]), glm::vec2(c[2]))},
-                           o.GetTransform().Position().z});
+        // The rectangle where its follower put it this frame (WorldCorners would lay the
+        // chain out again, with a buffer each call).
+        auto* rect = o.GetComponent<Engine::RectTransform>();
+        if (!rect) continue;
+        const Engine::UiRect r = rect->Rect();
+        const glm::mat4& toScreen = o.GetTransform().LocalToWorld();
+        const glm::vec2 a = glm::vec2(toScreen * glm::vec4(r.min, 0.0f, 1.0f));
+        const glm::vec2 b = glm::vec2(toScreen * glm::vec4(r.max, 0.0f, 1.0f));
+        _labels.push_back({group, {glm::min(a, b), glm::max(a, b)}, o.GetTransform().Position().z});
     }
     // Nearest first: the climber in front keeps its label.
     std::sort(_labels.begin(), _labels.end(), [](const Label& a, const Label& b) { return a.depth < b.depth; });

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "RuntimeFixture.h"
-#include "app/Scenes.h"
+#include "GameSceneFixture.h"
 #include "app/content/LevelContent.h"
 #include "engine/PreferenceStore.h"
 #include "engine/render/Camera.h"
@@ -27,18 +26,14 @@ struct ScreenSize {
     int width, height;
 };
 
-class SummitViewTest : public RuntimeFixture, public ::testing::WithParamInterface<ScreenSize> {
+class SummitViewTest : public GameSceneFixture, public ::testing::WithParamInterface<ScreenSize> {
 protected:
     void SetUp() override {
-        R().GetResources().AddText(
-            "UpgradesSettings",
-            R"({"baseSpeed": 10, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0, "MaxTirednessIncrese": 1000})");
         R().Prefs().SetInt("tutorial_compliete", 1);
         R().Prefs().SetInt("tutorial_already_lost", 1);
         R().GetModule<Engine::Screen>().SetSize(GetParam().width, GetParam().height);
-        RegisterScenes(R());
+        GameSceneFixture::SetUp();
     }
-    Game::LevelManager& Level() { return *Game::LevelManager::Instance(); }
 
     // Plays the level to its summit with six climbers and waits until the flag is planted.
     void WinLevel(int level) {

@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "RuntimeFixture.h"
-#include "app/Scenes.h"
+#include "GameSceneFixture.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -18,23 +17,16 @@
 
 namespace {
 
-class WinSkipTest : public RuntimeFixture {
+class WinSkipTest : public GameSceneFixture {
 protected:
     void SetUp() override {
-        // Fast, untiring tuning: the climb to the summit takes seconds.
-        R().GetResources().AddText(
-            "UpgradesSettings",
-            R"({"baseSpeed": 10, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0, "MaxTirednessIncrese": 1000})");
         R().Prefs().SetInt("tutorial_compliete", 1);
         R().Prefs().SetInt("tutorial_already_lost", 1);
         R().Prefs().SetInt("earnedMoney", 2500);
-        RegisterScenes(R());
-        R().LoadScene("Game");
-        Frames(2);
+        GameSceneFixture::SetUp();
         Level().UnitsMovementController()->OnFlagPlanted.AddUnowned([this](Game::Unit&) { flagPlanted = true; });
         Level().Context()->OnWon.AddUnowned([this](int earned) { wonWith = earned; });
     }
-    Game::LevelManager& Level() { return *Game::LevelManager::Instance(); }
     Engine::SceneObject& Ui(const std::string& name) { return *R().ActiveScene().FindRoot("UI")->FindChild(name); }
     float WinAlpha() { return Ui("WinPanel").GetComponent<Engine::CanvasGroup>()->Alpha(); }
     std::string Earned() {
