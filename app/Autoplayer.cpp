@@ -16,8 +16,7 @@
 #include "game/interface/TapControl.h"
 #include "game/interface/UpgradeButton.h"
 #include "game/flow/LevelManager.h"
-#include "game/level/SaturatingInt.h"
-#include "game/level/UpgradesSettings.h"
+#include "game/level/Shop.h"
 
 namespace {
 constexpr double kLevelWaitSeconds = 10.0;
@@ -114,16 +113,20 @@ bool Autoplayer::WaitForLevel() {
     return false;
 }
 
-int Autoplayer::Price(Game::LevelManager& level, Purchase purchase) {
-    const Game::UpgradesSettings* upgrades = level.UpgradesSettings();
-    if (!upgrades) return 0;
+namespace {
+Game::PurchaseKind KindOf(Autoplayer::Purchase purchase) {
     switch (purchase) {
-        case Purchase::Merge: return upgrades->CurrentMergePrice();
-        case Purchase::Climber: return upgrades->CurrentClimbersPrice();
-        case Purchase::Speed: return upgrades->CurrentSpeedPrice();
-        case Purchase::Stamina: return upgrades->CurrentStaminaPrice();
+        case Autoplayer::Purchase::Merge: return Game::PurchaseKind::Merge;
+        case Autoplayer::Purchase::Climber: return Game::PurchaseKind::Climber;
+        case Autoplayer::Purchase::Speed: return Game::PurchaseKind::Speed;
+        case Autoplayer::Purchase::Stamina: return Game::PurchaseKind::Stamina;
     }
-    return 0;
+    return Game::PurchaseKind::Climber;
+}
+}  // namespace
+
+int Autoplayer::Price(Game::LevelManager& level, Purchase purchase) {
+    return level.Context()->Shop().Price(KindOf(purchase));
 }
 
 bool Autoplayer::Allowed(Game::LevelManager& level, Purchase purchase) {
@@ -168,29 +171,12 @@ bool Autoplayer::Buy(Game::LevelManager& level, Purchase purchase) {
         button->TryToBuy();
         return level.MoneyObserver().Money() != before;
     }
-    Game::UpgradesSettings* upgrades = level.UpgradesSettings();
-    if (!upgrades || !level.MoneyObserver().TryTakeMoney(Price(level, purchase))) return false;
     Game::UnitsMergeController* board = level.UnitsMergeController();
-    const int gameLevel = level.PrefsContainer().Level();
-    switch (purchase) {
-        case Purchase::Merge:
-            upgrades->SetMergeLevel(Game::SaturatingAdd(upgrades->MergeLevel(), 1));
-            if (board) board->TryMerge();
-            break;
-        case Purchase::Climber:
-            upgrades->SetClimbersLevel(Game::SaturatingAdd(upgrades->ClimbersLevel(), 1));
-            if (board) board->TrySpawnUnit(1);
-            break;
-        case Purchase::Speed:
-            upgrades->SetSpeedLevel(Game::SaturatingAdd(upgrades->SpeedLevel(), 1));
-            upgrades->IncreaseMaxSpeed(gameLevel);
-            break;
-        case Purchase::Stamina:
-            upgrades->SetStaminaLevel(Game::SaturatingAdd(upgrades->StaminaLevel(), 1));
-            upgrades->IncreseSafeDistance(gameLevel);
-            break;
-    }
-    return true;
+    return level.Context()->Shop().TryBuy(KindOf(purchase), [board, purchase] {
+        if (!board) return;
+        if (purchase == Purchase::Merge) board->TryMerge();
+        else if (purchase == Purchase::Climber) board->TrySpawnUnit(1);
+    });
 }
 
 std::vector<Autoplayer::Purchase> Autoplayer::BuyBetweenAttempts() {

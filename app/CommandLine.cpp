@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -44,14 +45,23 @@ std::optional<Place> PlaceOf(std::string path) {
     }
     return std::nullopt;
 }
+
+// Paths in folders not made yet (the store makes the save's folder as it opens): the same
+// place when they read the same once the part that exists is resolved.
+bool SameSpelling(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const auto pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+    const auto pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
+    return !ea && !eb && pa == pb;
+}
 }  // namespace
 
 std::string CommandLine::RecordPathConflict(const std::string& recordPath, const std::string& prefsPath) {
     const std::optional<Place> record = PlaceOf(recordPath);
-    if (!record) return {};
     for (const char* suffix : {"", "-wal", "-shm", "-journal", "-lock"}) {
         const std::string companion = prefsPath + suffix;
-        if (PlaceOf(companion) == record)
+        const std::optional<Place> place = PlaceOf(companion);
+        if (record && place ? *record == *place : SameSpelling(recordPath, companion))
             return "--record " + recordPath + " would write over " +
                    (*suffix ? "the save's companion file " + companion : "the save file " + prefsPath) +
                    " and destroy the progress; record the replay to another file";

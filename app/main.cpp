@@ -131,10 +131,11 @@ int RunDesktop(Engine::Runtime& runtime) {
         // A stalled frame (window dragged, debugger) must not fling the climbers.
         const float dt = static_cast<float>(std::min(now - last, 0.1));
         last = now;
-        runtime.GetModule<Engine::Screen>().SetSize(platform.Width(), platform.Height());
+        // A wide window shows the portrait view in its middle.
+        runtime.GetModule<Engine::Screen>().FitSurface(platform.Width(), platform.Height());
         runtime.Step(dt);
         debugKey.AfterStep(runtime);
-        platform.Present();
+        platform.PresentIfDrawn(renderer.FramesDrawn());
         const int fps = runtime.GetTime().TargetFrameRate();
         if (fps > 0) platform.SleepSeconds(1.0 / fps - (platform.Now() - now));
     }
@@ -190,7 +191,7 @@ int RunReplay(const CommandLine& cl) {
         Engine::Input ignored;
         double last = platform.Now();
         while (platform.NewFrame(ignored) && step()) {
-            platform.Present();
+            platform.PresentIfDrawn(renderer.FramesDrawn());
             const double now = platform.Now();
             platform.SleepSeconds(static_cast<double>(runtime.GetTime().UnscaledDeltaTime()) - (now - last));
             last = platform.Now();

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -57,20 +57,28 @@ void BM_PooledSoundEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_PooledSoundEffects)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The music of a level look, written a frame slice at a time as GameAudio does: the longest
-// slice (the last one, which also masters the loop) is what a frame pays; the sum is the
-// whole cost of a look change. Reports both, and the loop's size in memory.
+// The music of a level look, written a frame slice at a time as GameAudio does, for every look
+// and form: the longest slice is what a frame pays; the sum is the whole cost of a look
+// change. Reports both, and the largest loop's size in memory.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void BM_MusicComposeSlices(benchmark::State& state) {
     double worst = 0.0, total = 0.0, bytes = 0.0;
     int slices = 0;
     for (auto _ : state) {
-        for (int look = 0; look < Content::ContentSounds::kMusicLooks; ++look) {
-            Content::MusicComposer composer(look);
+        for (int form = 0; form < Content::ContentSounds::kMusicLooks * Content::MusicComposer::kVariants; ++form) {
+            Content::MusicComposer composer(form % Content::ContentSounds::kMusicLooks,
+                                            form / Content::ContentSounds::kMusicLooks);
             bool done = false;
             while (!done) {
-                const auto start = std::chrono::steady_clock::now();
+                // The thread's own CPU time: a shared machine's preemption is not the slice's cost.
+                const double start = ThreadSeconds();
                 done = composer.Compose(Content::GameAudio::kNotesPerFrame);
-                const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const double s = ThreadSeconds() - start;
                 worst = std::max(worst, s);
                 total += s;
                 ++slices;
@@ -80,7 +88,8 @@ void BM_MusicComposeSlices(benchmark::State& state) {
             benchmark::DoNotOptimize(clip);
         }
     }
-    const double looks = static_cast<double>(state.iterations()) * Content::ContentSounds::kMusicLooks;
+    const double looks = static_cast<double>(state.iterations()) * Content::ContentSounds::kMusicLooks *
+                         Content::MusicComposer::kVariants;
     state.counters["ms_worst_slice"] = worst * 1e3;
     state.counters["ms_per_look"] = total * 1e3 / looks;
     state.counters["slices_per_look"] = slices / looks;

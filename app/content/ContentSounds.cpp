@@ -105,7 +105,8 @@ void AddSoftTone(std::vector<float>& s, double start, double frequency, double l
         const double f = frequency * (1.0 + vibrato * std::sin(kTwoPi * 5.0 * t) * std::min(1.0, t * 2.0));
         phase += kTwoPi * f / kRate;
         const double attack = std::min(1.0, t / 0.02);
-        const double release = std::min(1.0, (length - t) / 0.08);
+        // Long notes die away over a third of their length, short ones still end softly.
+        const double release = std::min(1.0, (length - t) / std::clamp(length / 3.0, 0.08, 0.5));
         const double env = attack * std::max(0.0, release) * std::exp(-t / (length * 1.5));
         const double wave = std::sin(phase) + 0.22 * std::sin(3.0 * phase) + 0.06 * std::sin(5.0 * phase);
         s[first + i] += static_cast<float>(gain * env * wave);
@@ -240,13 +241,13 @@ std::shared_ptr<Engine::SoundClip> ContentSounds::PurchaseRefused() {
     return Finish("PurchaseRefused", std::move(s));
 }
 
-std::shared_ptr<Engine::SoundClip> ContentSounds::Music(int look) {
-    MusicComposer composer(look);
+std::shared_ptr<Engine::SoundClip> ContentSounds::Music(int look, int variant) {
+    MusicComposer composer(look, variant);
     while (!composer.Compose(1 << 20)) {
     }
     return composer.TakeClip();
 }
 
-double ContentSounds::MusicLoopSeconds(int look) { return MusicComposer::LoopSeconds(look); }
+double ContentSounds::MusicLoopSeconds(int look, int variant) { return MusicComposer::LoopSeconds(look, variant); }
 
 }  // namespace Content

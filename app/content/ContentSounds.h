@@ -52,9 +52,9 @@ public:
 
     /// The calm music loop of a level look, made at once (MusicComposer makes it a slice a
     /// frame); see MusicComposer.
-    static std::shared_ptr<Engine::SoundClip> Music(int look);
+    static std::shared_ptr<Engine::SoundClip> Music(int look, int variant = 0);
     /// Its length in seconds (without making it).
-    static double MusicLoopSeconds(int look);
+    static double MusicLoopSeconds(int look, int variant = 0);
 
     /// Brings mono samples (SampleRate) to `lufs`, measured over all of them (as a loop when
     /// `loop`: across its seam), keeping peaks at or below kPeakDbfs by a gentle saturation.

@@ -1,5 +1,6 @@
 #include "app/content/GameAudio.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -104,12 +105,20 @@ AppCore::AudioStream* GameAudio::MusicStream() const {
     return s;
 }
 
-void GameAudio::SetMusicLook(int look) {
-    const int n = ContentSounds::kMusicLooks;
+void GameAudio::SetMusicLook(int look, int variant) {
+    const int n = ContentSounds::kMusicLooks, v = MusicComposer::kVariants;
     look = ((look % n) + n) % n;
-    if (look == _look) return;
+    variant = ((variant % v) + v) % v;
+    if (look == _look && variant == _variant) return;
     _look = look;
-    _composer = std::make_unique<MusicComposer>(look);
+    _variant = variant;
+    _composer = std::make_unique<MusicComposer>(look, variant);
+}
+
+void GameAudio::SetMusicForLevel(int level) {
+    const int safe = std::max(level, 0);  // a stored level below 0 plays as the first
+    const int n = ContentSounds::kMusicLooks;
+    SetMusicLook(safe % n, safe / n);
 }
 
 void GameAudio::StartMusic(std::shared_ptr<Engine::SoundClip> clip) {

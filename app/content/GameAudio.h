@@ -65,11 +65,16 @@ public:
     void PlayPurchase();
     void PlayRefusedPurchase();
 
-    /// Plays the music of this level look (0..4, wrapped) from now on; the same look again
-    /// changes nothing. The first frames compose it; then it fades in over the old one.
-    void SetMusicLook(int look);
-    /// The look asked for last; -1 before any.
+    /// Plays the music of this level look (0..4, wrapped) in this form (0..3, wrapped) from
+    /// now on; the same again changes nothing. The first frames compose it; then it fades in
+    /// over the old one.
+    void SetMusicLook(int look, int variant = 0);
+    /// The music of a saved level: its look (level mod 5) in the form of its round through
+    /// the five looks, as the scenery does.
+    void SetMusicForLevel(int level);
+    /// The look and form asked for last; -1 before any.
     int MusicLook() const { return _look; }
+    int MusicVariant() const { return _variant; }
     /// The music loop playing now, or nullptr (none yet, still composing).
     AppCore::AudioStream* MusicStream() const;
     /// Whether a new look's music is still being composed.
@@ -108,6 +113,7 @@ private:
     std::shared_ptr<Engine::SoundClip> _music;
     Engine::Ref<AppCore::AudioStream> _musicStream;
     int _look = -1;
+    int _variant = -1;
     double _lastCoin = -1e9;
     double _unduckAt = -1.0;  // real time at which the music comes back; < 0 when not ducked
     int _lastTapStep = -1;

@@ -8,10 +8,12 @@
 #include "app/content/ContentSounds.h"
 #include "app/content/GameSoundEvents.h"
 #include "app/content/InterfaceLayout.h"
+#include "app/content/LevelFog.h"
 #include "app/content/LevelContent.h"
 #include "app/content/MeshKit.h"
 #include "appcore/audio/SFXManager.h"
 #include "appcore/pools/Pool.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/TemplateRegistry.h"
@@ -28,8 +30,10 @@
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/BuyClimberButton.h"
+#include "game/interface/ClimbFeedback.h"
 #include "game/interface/ClimbedDistanceView.h"
 #include "game/interface/HighScoreView.h"
+#include "game/interface/LabelDeclutter.h"
 #include "game/interface/MergeButton.h"
 #include "game/interface/UIManager.h"
 #include "engine/ui/Canvas.h"
@@ -106,7 +110,7 @@ Game::CameraController* BuildCameraRig(Engine::Runtime& runtime) {
     // the summit view, and the whole range from afar after the win.
     Engine::SceneObject* start = mount("StartMount", {0.0f, 7.5f, -20.5f}, {21.0f, 0.0f, 0.0f});
     Engine::SceneObject* climb = mount("ClimbMount", {0.0f, 0.4f, -11.5f}, {-15.0f, 0.0f, 0.0f});
-    Engine::SceneObject* finish = mount("FinishMount", {0.0f, 3.2f, -8.5f}, {13.0f, 0.0f, 0.0f});
+    Engine::SceneObject* finish = mount("FinishMount", {0.0f, 3.6f, -10.5f}, {3.0f, 0.0f, 0.0f});
     Engine::SceneObject* full = mount("FullMountainsMount", {0.0f, 10.0f, -110.0f}, {14.0f, 0.0f, 0.0f});
     Engine::SceneObject* cameraObject = start->CreateChild("Camera");
     auto* camera = cameraObject->AddComponent<Engine::Camera>();
@@ -122,8 +126,8 @@ Game::CameraController* BuildCameraRig(Engine::Runtime& runtime) {
 }
 
 // Readouts placed in the world: the climbed distance beside the leader and the best height
-// flag on the left of the route.
-void BuildWorldReadouts(Engine::Runtime& runtime) {
+// flag on the left of the route. Returns the distance's text.
+Engine::Text* BuildWorldReadouts(Engine::Runtime& runtime) {
     Engine::SceneObject* distance = runtime.CreateObject("DistanceLabel");
     distance->GetTransform().SetPosition({-3.1f, 2.5f, -0.9f});
     distance->GetTransform().SetLocalScale(glm::vec3(0.01f));  // canvas units to world units
@@ -162,6 +166,52 @@ void BuildWorldReadouts(Engine::Runtime& runtime) {
     put("Pole", pole.Build("BestPole"), AddMaterial(runtime, "BestPole", Hex(0xEDEDED)));
     put("Pennant", cloth.Build("BestPennant"), AddMaterial(runtime, "BestPennant", Hex(0xE53935), "Unlit"));
     marker->AddComponent<Game::HighScoreView>();
+    return label;
+}
+
+// The tuning assets are authored files a player can break; the game then plays on the built-in
+// tuning (construction defaults, the climbers and level looks this content registers).
+Game::LevelSettings* LoadLevelSettings(Engine::Runtime& runtime) {
+    auto& resources = runtime.GetResources();
+    Game::LevelSettings* settings = resources.Load<Game::LevelSettings>("LevelSettings");
+    if (!settings) {
+        Engine::Log::Warning("LevelSettings could not be read; using the built-in defaults");
+        settings = resources.CreateInstance<Game::LevelSettings>("LevelSettings");
+    }
+    auto& registry = runtime.GetModule<Engine::TemplateRegistry>();
+    bool anyKnown = false;
+    for (size_t level = 1; level <= settings->UnitCount(); ++level)
+        if (const std::string& name = settings->UnitName(level); registry.Has(name)) anyKnown = true;
+    if (!anyKnown) {
+        Engine::Log::Warning("LevelSettings: Units names no climber template; using the built-in climbers");
+        std::vector<std::string> units;
+        for (int level = 1; level <= kClimberLevels; ++level) units.push_back(ClimberTemplateName(level));
+        settings->SetUnits(std::move(units));
+    }
+    if (settings->LevelCount() == 0) {
+        Engine::Log::Warning("LevelSettings: Levels is empty; using the built-in levels");
+        std::vector<Game::LevelInfo> levels;
+        for (const LevelLook& look : LevelLooks()) {
+            const std::string id = look.id;
+            Game::LevelInfo info;
+            info.SetEnv("Env_" + id);
+            info.SetFullMountains("FullMountains_" + id);
+            info.SetSkybox("Sky_" + id);
+            info.SetFogColor(look.fog);
+            info.SetFinishChunk("FinishChunk_" + id);
+            info.SetChunks({"Chunk_" + id + "_A", "Chunk_" + id + "_B", "Chunk_" + id + "_C"});
+            levels.push_back(std::move(info));
+        }
+        settings->SetLevels(std::move(levels));
+    }
+    return settings;
+}
+
+Game::UpgradesSettings* LoadUpgradesSettings(Engine::Runtime& runtime) {
+    auto& resources = runtime.GetResources();
+    if (auto* settings = resources.Load<Game::UpgradesSettings>("UpgradesSettings")) return settings;
+    Engine::Log::Warning("UpgradesSettings could not be read; using the built-in defaults");
+    return resources.CreateInstance<Game::UpgradesSettings>("UpgradesSettings");
 }
 
 void SetLookOfLevel(Engine::Runtime& runtime, const LevelLook& look) {
@@ -197,14 +247,14 @@ void BuildAmbientParticles(Engine::Runtime& runtime, const LevelLook& look) {
     o->GetTransform().SetPosition({0.0f, 10.0f, -3.0f});
     o->GetTransform().SetEulerAngles({180.0f, 0.0f, 0.0f});  // falling
     auto* p = o->AddComponent<Engine::ParticleEffect>();
-    p->SetEmissionRate(14.0f);
+    p->SetEmissionRate(look.particleRate);
     p->SetStartLifetime(6.0f);
     p->SetStartSpeed(1.2f);
     p->SetStartSize(0.07f);
     p->SetStartColor(look.ledgeGlows ? Hex(0xFFB070, 0.9f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.8f));
     p->SetShapeRadius(7.0f);
     p->SetConeAngle(20.0f);
-    p->SetMaxParticles(120);
+    p->SetMaxParticles(static_cast<int>(look.particleRate * 6.5f));
     p->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
     auto* layer = o->AddComponent<Game::EnvParticles>();
     layer->SetMinHeight(10.0f);
@@ -266,9 +316,13 @@ void BuildGameScene(Engine::Scene& scene) {
     if (!registry.Has(ClimberTemplateName(1))) RegisterGameContent(runtime);
 
     const int level = Game::PrefsContainer(runtime.Prefs()).Level();
-    const auto& looks = LevelLooks();
-    const LevelLook& look = looks[static_cast<size_t>(((level % 5) + 5) % 5)];
+    // Past the fifth level the five looks come back at other times of day and in other weather.
+    const LevelLook look = LookOfLevel(level);
     SetLookOfLevel(runtime, look);
+    ColorLevelMaterials(runtime, look);
+    // The first five keep the fog their level description gives; the changed forms bring their own.
+    if (level >= static_cast<int>(LevelLooks().size()))
+        runtime.CreateObject("LevelFog")->AddComponent<LevelFog>()->SetColor(look.fog);
 
     auto* sfx = runtime.CreateObject("SFXManager")->AddComponent<Game::SFXManager>();
     sfx->SetButtonClick(ContentSounds::SoftClick());
@@ -297,6 +351,8 @@ void BuildGameScene(Engine::Scene& scene) {
     // The interface.
     InterfaceLayout layout = BuildInterface(runtime);
     auto* ui = layout.canvas->AddComponent<Game::UIManager>();
+    // The interface's answer to the climb: camera kicks, haptics, sounds, labels, panels.
+    layout.canvas->AddComponent<Game::ClimbFeedback>();
     if (const auto* label = registry.Find("LevelLabel")) ui->SetUnitLevelViewTemplate(*label);
     ui->SetUiContainer(&layout.labelContainer->GetTransform());
     ui->SetStartPanel(layout.startPanel);
@@ -307,8 +363,7 @@ void BuildGameScene(Engine::Scene& scene) {
     ui->SetCloudsUi(layout.cloudsOverlay);
     ui->SetEarnedMoneyView(layout.earnedMoneyView);
     if (const auto* earning = registry.Find("EarningText")) {
-        Engine::SceneObject* poolObject = layout.canvas->CreateChild("EarningTexts");
-        ui->SetEarningTextPool(poolObject->AddComponent<AppCore::Pool>(*earning, 16));
+        ui->SetEarningTextPool(layout.earningTexts->AddComponent<AppCore::Pool>(*earning, 16));
     }
     layout.playButton->OnClick.Add(layout.playButton, [] {
         if (auto* lm = Game::LevelManager::Instance(); lm && lm->Stage() == Game::LevelStage::Start) lm->Play();
@@ -326,14 +381,17 @@ void BuildGameScene(Engine::Scene& scene) {
     tutorial->SetBuyClimberButton(layout.buyClimber.root->GetComponent<Game::BuyClimberButton>());
     tutorial->SetMergeButton(layout.merge.root->GetComponent<Game::MergeButton>());
     tutorial->SetUpgradeButtonsContainer(layout.buttonsContainer);
-    BuildWorldReadouts(runtime);
+    // Level labels keep clear of the distance readout too.
+    if (Engine::Text* distance = BuildWorldReadouts(runtime))
+        if (auto* declutter = layout.labelContainer->GetComponent<Game::LabelDeclutter>())
+            declutter->AddWorldObstacle(distance);
     auto* cheats = levelObject->AddComponent<Game::Cheats>();
     cheats->SetInitialDebugPanelEnabled(false);
 
     levelManager->SetUI(ui);
     levelManager->SetRopeWind(wind);
-    levelManager->SetLevelSettings(runtime.GetResources().Load<Game::LevelSettings>("LevelSettings"));
-    levelManager->SetUpgradesSettings(runtime.GetResources().Load<Game::UpgradesSettings>("UpgradesSettings"));
+    levelManager->SetLevelSettings(LoadLevelSettings(runtime));
+    levelManager->SetUpgradesSettings(LoadUpgradesSettings(runtime));
     levelManager->SetUnitsMergeController(board);
     levelManager->SetUnitsMovementController(climb);
     levelManager->SetCameraController(camera);

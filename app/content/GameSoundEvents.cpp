@@ -1,94 +1,61 @@
 #include "app/content/GameSoundEvents.h"
 
-#include <climits>
-
 #include "app/content/GameAudio.h"
 #include "app/content/RefusedPurchaseSound.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
-#include "engine/ui/CanvasSystem.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitTiredness.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/interface/TapControl.h"
 #include "game/interface/UpgradeButton.h"
 #include "game/flow/LevelManager.h"
+#include "game/level/LevelContext.h"
 
 namespace Content {
-
-int GameSoundEvents::LookOfLevel(int level) {
-    constexpr int n = 5;
-    return ((level % n) + n) % n;
-}
 
 void GameSoundEvents::Start() {
     Engine::Runtime& runtime = GetRuntime();
     GameAudio& audio = GameAudio::Ensure(runtime);
     Game::LevelManager* level = Game::LevelManager::Instance();
     if (!level) return;
-    _levelAtStart = level->PrefsContainer().Level();
-    audio.SetMusicLook(LookOfLevel(_levelAtStart));
+    audio.SetMusicForLevel(level->PrefsContainer().Level());
 
-    level->OnStageChanged.Add(this, [this] { OnStageChanged(); });
-    Game::MoneyObserver& wallet = level->MoneyObserver();
-    wallet.OnMoneyAdd.Add(this, [](int) {
-        Game::LevelManager* lm = Game::LevelManager::Instance();
-        GameAudio* a = GameAudio::Instance();
-        // Holds pay while climbing; money from elsewhere (debug tools) is no hold.
-        if (a && lm && lm->Stage() == Game::LevelStage::Playing) a->PlayCoin();
+    Game::LevelContext& context = *level->Context();
+    context.OnPlay.Add(this, [this] {
+        _backIndex = -1;
+        _warningArmed = true;
     });
+    context.OnWon.Add(this, [](int) {
+        if (GameAudio* a = GameAudio::Instance()) a->PlayWin();
+    });
+    context.OnLost.Add(this, [] {
+        if (GameAudio* a = GameAudio::Instance()) a->PlayLose();
+    });
+    Game::MoneyObserver& wallet = context.MoneyObserver();
     wallet.OnMoneyTaken.Add(this, [] {
         if (GameAudio* a = GameAudio::Instance()) a->PlayPurchase();
     });
     wallet.OnFailedTakeMoney.Add(this, [] {
         if (GameAudio* a = GameAudio::Instance()) a->PlayRefusedPurchase();
     });
-    _pressListener = Engine::CanvasSystem::Of(runtime).OnPressMissed.Add(this, [this](glm::vec2) { OnTap(); });
+    if (Game::UnitsMovementController* climb = level->UnitsMovementController()) {
+        // Every tap that speeds the team up, from a finger, the autoplayer or a replay.
+        Engine::Ref<Game::UnitsMovementController> ref(climb);
+        std::weak_ptr<Game::LevelContext> weak = level->Context();
+        climb->OnTap.Add(this, [ref, weak] {
+            GameAudio* a = GameAudio::Instance();
+            const std::shared_ptr<Game::LevelContext> ctx = weak.lock();
+            // Only taps of the climb: the team stands still before it and after it.
+            if (!a || !ctx || ctx->Stage() != Game::LevelStage::Playing) return;
+            if (Game::UnitsMovementController* c = ref.Get()) a->PlayTap(c->SpeedMultiplier());
+        });
+        climb->OnHoldTaken.Add(this, [](Game::Unit&, Engine::Transform*, int) {
+            if (GameAudio* a = GameAudio::Instance()) a->PlayCoin();
+        });
+    }
     for (Game::UpgradeButton* button : runtime.FindComponents<Game::UpgradeButton>(true))
         if (!button->GetObject().GetComponent<RefusedPurchaseSound>())
             button->GetObject().AddComponent<RefusedPurchaseSound>();
-}
-
-void GameSoundEvents::OnDestroy() {
-    if (_pressListener) Engine::CanvasSystem::Of(GetRuntime()).OnPressMissed.Remove(_pressListener);
-    _pressListener = 0;
-}
-
-void GameSoundEvents::OnTap() {
-    // The same presses the tap control turns into speed, while it is live.
-    Game::TapControl* tap = GetRuntime().FindComponent<Game::TapControl>(false);
-    Game::LevelManager* level = Game::LevelManager::Instance();
-    GameAudio* audio = GameAudio::Instance();
-    if (!tap || !tap->IsActiveAndEnabled() || !level || !audio || level->Stage() != Game::LevelStage::Playing) return;
-    Game::UnitsMovementController* movement = level->UnitsMovementController();
-    audio->PlayTap(movement ? movement->SpeedMultiplier() : 0.0f);
-}
-
-void GameSoundEvents::OnStageChanged() {
-    Game::LevelManager* level = Game::LevelManager::Instance();
-    GameAudio* audio = GameAudio::Instance();
-    if (!level || !audio) return;
-    if (level->Stage() == Game::LevelStage::Playing) {
-        _backIndex = -1;
-        _warningArmed = true;
-        return;
-    }
-    if (level->Stage() != Game::LevelStage::Finish) return;
-    // A win advances the saved level (held at its 32-bit limit); a loss leaves every climber
-    // spent.
-    const int now = level->PrefsContainer().Level();
-    bool won = now != _levelAtStart;
-    if (!won && now == INT_MAX) {
-        won = true;
-        if (Game::UnitsMovementController* movement = level->UnitsMovementController()) {
-            bool allSpent = !movement->Units().empty();
-            for (const auto& ref : movement->Units())
-                if (Game::Unit* u = ref.Get(); u && u->Tiredness() && !u->Tiredness()->IsFullTired()) allSpent = false;
-            won = !allSpent;
-        }
-    }
-    if (won) audio->PlayWin();
-    else audio->PlayLose();
 }
 
 void GameSoundEvents::Update() {

@@ -29,17 +29,20 @@
 #include "game/interface/BuyClimberButton.h"
 #include "game/interface/EarnedMoneyView.h"
 #include "game/interface/EarningTextView.h"
+#include "game/interface/LabelDeclutter.h"
 #include "game/interface/LevelNumberView.h"
 #include "game/interface/MergeButton.h"
 #include "game/interface/MergeButtonClickImpact.h"
 #include "game/interface/MoneyCountView.h"
 #include "game/interface/SpeedButton.h"
 #include "game/interface/StrenghtButton.h"
+#include "game/interface/SummitProgressView.h"
 #include "game/interface/TapControl.h"
 #include "game/interface/TapsPerSecondView.h"
 #include "game/interface/UnitLevelView.h"
 #include "game/interface/UnitsSpeedView.h"
 #include "game/interface/UnitsTirednessIncreseView.h"
+#include "game/interface/WinPanelSkip.h"
 #include "toolkit/UI/SettingsToggles.h"
 #include "toolkit/UI/SimpleSettingsButton.h"
 #include "toolkit/UI/UIAnimation.h"
@@ -106,6 +109,12 @@ LayoutKind Plain(const char* name) {
     return {name, {}, [](Engine::SceneObject& o, const LayoutParams&) { o.AddComponent<T>(); }};
 }
 
+// A readout that writes the text (or fills the image) on its own element.
+template <class T, class Part, void (T::*Set)(Part*)>
+LayoutKind Readout(const char* name) {
+    return {name, {}, [](Engine::SceneObject& o, const LayoutParams&) { (o.AddComponent<T>()->*Set)(Own<Part>(o)); }};
+}
+
 const std::vector<LayoutKind>& Kinds() {
     static const std::vector<LayoutKind> kinds{
         {"Button", {}, [](Engine::SceneObject& o, const LayoutParams&) {
@@ -115,6 +124,7 @@ const std::vector<LayoutKind>& Kinds() {
         Plain<Engine::CanvasGroup>("CanvasGroup"),
         Plain<Game::ButtonClickImpact>("ButtonClickImpact"),
         Plain<Game::MergeButtonClickImpact>("MergeButtonClickImpact"),
+        Plain<Game::WinPanelSkip>("WinPanelSkip"),
         {"PulseScale", {{"Amount", P::Number}, {"Period", P::Number}}, [](Engine::SceneObject& o, const LayoutParams& p) {
              auto* pulse = o.AddComponent<PulseScale>();
              pulse->SetAmount(p.Number("Amount", 1.08f));
@@ -128,34 +138,40 @@ const std::vector<LayoutKind>& Kinds() {
              o.AddComponent<Game::TapControl>()->SetTapsPerSecondView(
                  view ? view->GetComponent<Game::TapsPerSecondView>() : nullptr);
          }},
-        {"TapsPerSecondView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::TapsPerSecondView>()->SetTextDisplay(Own<Engine::Text>(o));
-         }},
-        {"UnitsSpeedView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::UnitsSpeedView>()->SetFill(Own<Engine::Image>(o));
-         }},
-        {"LevelNumberView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::LevelNumberView>()->SetLevelNubmerDisplay(Own<Engine::Text>(o));
-         }},
+        Readout<Game::TapsPerSecondView, Engine::Text, &Game::TapsPerSecondView::SetTextDisplay>("TapsPerSecondView"),
+        Readout<Game::UnitsSpeedView, Engine::Image, &Game::UnitsSpeedView::SetFill>("UnitsSpeedView"),
+        Readout<Game::LevelNumberView, Engine::Text, &Game::LevelNumberView::SetLevelNubmerDisplay>("LevelNumberView"),
         {"MoneyCountView", {{"MoneyIcon", P::Reference}}, [](Engine::SceneObject& o, const LayoutParams& p) {
              auto* money = o.AddComponent<Game::MoneyCountView>();
              money->SetCountDisplay(Own<Engine::Text>(o));
              Engine::SceneObject* icon = p.Object("MoneyIcon");
              money->SetMoneyIcon(icon ? &icon->GetTransform() : nullptr);
          }},
-        {"UnitsTirednessIncreseView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::UnitsTirednessIncreseView>()->SetTextDisplay(Own<Engine::Text>(o));
-         }},
-        {"EarnedMoneyView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::EarnedMoneyView>()->SetEarndeDisplay(Own<Engine::Text>(o));
-         }},
-        {"EarningTextView", {}, [](Engine::SceneObject& o, const LayoutParams&) {
-             o.AddComponent<Game::EarningTextView>()->SetTextDisplay(Own<Engine::Text>(o));
-         }},
+        Readout<Game::UnitsTirednessIncreseView, Engine::Text, &Game::UnitsTirednessIncreseView::SetTextDisplay>(
+            "UnitsTirednessIncreseView"),
+        Readout<Game::EarnedMoneyView, Engine::Text, &Game::EarnedMoneyView::SetEarndeDisplay>("EarnedMoneyView"),
+        Readout<Game::EarningTextView, Engine::Text, &Game::EarningTextView::SetTextDisplay>("EarningTextView"),
         {"UnitLevelView", {{"Clamp", P::Bool}}, [](Engine::SceneObject& o, const LayoutParams& p) {
              auto* view = o.AddComponent<Game::UnitLevelView>();
              view->SetLevelDisplay(o.GetComponentInChildren<Engine::Text>());
              view->SetClampToTheCanvasBoundaries(p.Bool("Clamp", true));
+         }},
+        // The way to the summit on its own element (the bar), with its fill, best-height marker
+        // and texts.
+        {"SummitProgressView",
+         {{"Fill", P::Reference}, {"BestMarker", P::Reference}, {"BestText", P::Reference}, {"SummitText", P::Reference}},
+         [](Engine::SceneObject& o, const LayoutParams& p) {
+             auto* view = o.AddComponent<Game::SummitProgressView>();
+             Engine::SceneObject* fill = p.Object("Fill");
+             Engine::SceneObject* marker = p.Object("BestMarker");
+             view->SetBar(&Engine::RectTransform::On(o));
+             view->SetFill(fill ? fill->GetComponent<Engine::Image>() : nullptr);
+             view->SetBestMarker(marker ? &Engine::RectTransform::On(*marker) : nullptr);
+             view->SetBestText(TextAt(p.Object("BestText")));
+             view->SetSummitText(TextAt(p.Object("SummitText")));
+         }},
+        {"LabelDeclutter", {{"Obstacles", P::Reference}}, [](Engine::SceneObject& o, const LayoutParams& p) {
+             o.AddComponent<Game::LabelDeclutter>()->SetObstacles(p.Object("Obstacles"));
          }},
         PurchaseKind<Game::BuyClimberButton>("BuyClimberButton"),
         PurchaseKind<Game::MergeButton>("MergeButton"),
@@ -343,6 +359,7 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime, const std::string& layo
 
     using Engine::SceneObject;
     ui.labelContainer = Piece<SceneObject>(built, "LabelContainer");
+    ui.earningTexts = Piece<SceneObject>(built, "EarningTexts");
     ui.startPanel = Piece<SceneObject>(built, "StartPanel");
     ui.playButton = Piece<Engine::Button>(built, "PlayButton");
     ui.tutorialPointer = Piece<SceneObject>(built, "TutorialPointer");

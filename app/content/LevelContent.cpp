@@ -145,6 +145,8 @@ void AddHolds(Engine::SceneObject& root, const std::vector<glm::vec3>& positions
         Engine::SceneObject* hold = holds->CreateChild("Hold" + std::to_string(index++));
         hold->GetTransform().SetLocalPosition(p);
         hold->AddComponent<Game::IkTarget>();
+        // Limbs move their IK points onto the hold they take: room for them now, none mid-climb.
+        hold->ReserveChildren(4);
         auto* trigger = hold->AddComponent<Engine::SphereCollider>();
         trigger->SetRadius(0.1f);
         trigger->SetIsTrigger(true);
@@ -177,17 +179,20 @@ struct LevelMaterials {
     Engine::Material *rock, *ledge, *holds, *ground, *foliage, *far, *trunk, *flag;
 };
 
+// Holds read as a lighter tone of the rock; the far range is the rock half lost in the fog.
+glm::vec4 HoldColor(const LevelLook& look) { return Mix(look.rock, Hex(0xFFFFFF), 0.3f); }
+glm::vec4 FarColor(const LevelLook& look) { return Mix(look.rock, look.fog, 0.35f); }
+
 LevelMaterials MakeMaterials(Engine::Runtime& runtime, const LevelLook& look) {
     const std::string id = look.id;
     AddMaterial(runtime, "Sky_" + id, look.skyTop, "Sky", &look.skyHorizon);
     LevelMaterials m{};
     m.rock = AddMaterial(runtime, "Rock_" + id, look.rock);
     m.ledge = AddMaterial(runtime, "Ledge_" + id, look.ledge, look.ledgeGlows ? "Unlit" : "Lit");
-    // Holds read as a lighter tone of the rock.
-    m.holds = AddMaterial(runtime, "Hold_" + id, Mix(look.rock, Hex(0xFFFFFF), 0.3f));
+    m.holds = AddMaterial(runtime, "Hold_" + id, HoldColor(look));
     m.ground = AddMaterial(runtime, "Ground_" + id, look.ground);
     m.foliage = AddMaterial(runtime, "Foliage_" + id, look.foliage);
-    m.far = AddMaterial(runtime, "FarRock_" + id, Mix(look.rock, look.fog, 0.35f));
+    m.far = AddMaterial(runtime, "FarRock_" + id, FarColor(look));
     m.trunk = AddMaterial(runtime, "Trunk_" + id, Hex(0x5A4032));
     m.flag = AddMaterial(runtime, "SummitFlag_" + id, Hex(0xFFC107));
     return m;
@@ -457,6 +462,23 @@ void RegisterLevel(Engine::Runtime& runtime, int index, const std::shared_ptr<Lo
 }
 
 }  // namespace
+
+void ColorLevelMaterials(Engine::Runtime& runtime, const LevelLook& look) {
+    const std::string id = look.id;
+    auto color = [&](const std::string& name, const glm::vec4& c) {
+        if (Engine::Material* m = runtime.GetResources().Load<Engine::Material>(name)) m->SetColor(c);
+    };
+    if (Engine::Material* sky = runtime.GetResources().Load<Engine::Material>("Sky_" + id)) {
+        sky->SetColor(look.skyTop);
+        sky->SetHorizonColor(look.skyHorizon);
+    }
+    color("Rock_" + id, look.rock);
+    color("Ledge_" + id, look.ledge);
+    color("Hold_" + id, HoldColor(look));
+    color("Ground_" + id, look.ground);
+    color("Foliage_" + id, look.foliage);
+    color("FarRock_" + id, FarColor(look));
+}
 
 void RegisterLevelContent(Engine::Runtime& runtime) {
     auto cache = std::make_shared<LookCache>();

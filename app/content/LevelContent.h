@@ -6,6 +6,8 @@ class Runtime;
 
 namespace Content {
 
+struct LevelLook;
+
 /// Height of one mountain chunk (world units); LevelSettings.json's ChunksOffset must agree.
 inline constexpr float kChunkHeight = 20.0f;
 /// Height of the finish chunk's summit plateau above its base.
@@ -18,5 +20,10 @@ inline constexpr float kPlateauHeight = 0.6f;
 /// its templates is first instantiated (the level's scene load) and let go when another look is
 /// used, so one look's meshes live at a time.
 void RegisterLevelContent(Engine::Runtime& runtime);
+
+/// Re-colours the registered materials of a look's mountains (sky, rock, ledges, holds,
+/// ground, foliage, far range) for one of its changed forms (see LookOfLevel). The materials
+/// are shared by every level of the look, so the scene of each level sets its own.
+void ColorLevelMaterials(Engine::Runtime& runtime, const LevelLook& look);
 
 }  // namespace Content

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "app/content/ContentSounds.h"
 #include "engine/audio/SoundClip.h"
@@ -37,6 +38,31 @@ constexpr std::array<MusicLook, ContentSounds::kMusicLooks> kLooks = {{
     {"MusicVolcano", 48, true, 64, {0, 5, 2, 6}, 0.3, 0.3, 41u},   // C minor: i VI III VII
     {"MusicNight", 53, false, 60, {0, 5, 3, 4}, 0.5, 0.25, 53u},   // F major: I vi IV V
 }};
+
+// The changed forms of a look (the later rounds through the five: golden hour, weather, night):
+// the same tune moved to another key and pace, with other bells.
+struct Variation {
+    double transpose;  // semitones
+    double tempo;      // factor on the look's tempo
+    const char* suffix;
+};
+constexpr std::array<Variation, MusicComposer::kVariants> kVariations = {{
+    {0.0, 1.0, ""}, {2.0, 0.94, "Gold"}, {-2.0, 1.06, "Storm"}, {3.0, 0.9, "Stars"}}};
+
+int WrapVariant(int variant) {
+    const int n = MusicComposer::kVariants;
+    return ((variant % n) + n) % n;
+}
+
+/// The look as this variant plays it.
+MusicLook Varied(int look, int variant) {
+    MusicLook l = kLooks[static_cast<size_t>(look)];
+    const Variation& v = kVariations[static_cast<size_t>(variant)];
+    l.root += v.transpose;
+    l.bpm *= v.tempo;
+    l.seed += 1000u * static_cast<std::uint32_t>(variant);
+    return l;
+}
 
 int Wrap(int look) {
     const int n = ContentSounds::kMusicLooks;
@@ -110,7 +136,7 @@ std::vector<MusicComposer::Note> Score(const MusicLook& look) {
         if (barStart) step = look.chords[static_cast<size_t>(e / (kBeatsPerBar * 2))] + 7 * (position / 5);
         const double note = look.root + 24.0 + Step(look, step) + (bright > 0.8 ? 12.0 : 0.0);
         const double velocity = barStart ? 1.0 : 0.55 + 0.05 * dice.Below(8);
-        score.push_back(MakeNote(e * beat / 2.0, Midi(note), 0.004, 0.0, 1.4, 0.0, 0.045 * velocity,
+        score.push_back(MakeNote(e * beat / 2.0, Midi(note), 0.004, 0.0, 1.4, 0.0, 0.1 * velocity,
                                  {{1.0, 1.0}, {2.0, 0.22}, {3.0, 0.06 * bright}}));
     }
     return score;
@@ -118,14 +144,20 @@ std::vector<MusicComposer::Note> Score(const MusicLook& look) {
 
 }  // namespace
 
-MusicComposer::MusicComposer(int look) : _look(Wrap(look)) {
-    _score = Score(kLooks[static_cast<size_t>(_look)]);
-    _loop.assign(static_cast<size_t>(std::lround(LoopSeconds(_look) * kRate)), 0.0f);
+MusicComposer::MusicComposer(int look, int variant) : _look(Wrap(look)), _variant(WrapVariant(variant)) {
+    _score = Score(Varied(_look, _variant));
+    _loop.assign(static_cast<size_t>(std::lround(LoopSeconds(_look, _variant) * kRate)), 0.0f);
 }
 
 MusicComposer::~MusicComposer() = default;
 
-double MusicComposer::LoopSeconds(int look) { return kBeatsPerLoop * 60.0 / kLooks[static_cast<size_t>(Wrap(look))].bpm; }
+double MusicComposer::LoopSeconds(int look, int variant) {
+    return kBeatsPerLoop * 60.0 / Varied(Wrap(look), WrapVariant(variant)).bpm;
+}
+
+std::string MusicComposer::Name(int look, int variant) {
+    return std::string(kLooks[static_cast<size_t>(Wrap(look))].name) + kVariations[static_cast<size_t>(WrapVariant(variant))].suffix;
+}
 
 bool MusicComposer::Compose(int notes) {
     if (_done) return true;
@@ -135,7 +167,7 @@ bool MusicComposer::Compose(int notes) {
         return false;
     }
     ContentSounds::Master(_loop, ContentSounds::kClipLufs, true);
-    _clip = Engine::SoundClip::FromFloat(kLooks[static_cast<size_t>(_look)].name, std::move(_loop), 1,
+    _clip = Engine::SoundClip::FromFloat(Name(_look, _variant), std::move(_loop), 1,
                                          ContentSounds::SampleRate);
     _loop = {};
     _envelope = {};

@@ -85,13 +85,21 @@ void DesktopPlatform::ProcessEvent(const void* raw, Input& input, bool& running)
     SDL_GetWindowSize(_window, &w, &h);
     const float sx = w > 0 ? static_cast<float>(_width) / static_cast<float>(w) : 1.0f;
     const float sy = h > 0 ? static_cast<float>(_height) / static_cast<float>(h) : 1.0f;
-    // Screen positions have their origin bottom-left, in drawable pixels.
-    auto toScreen = [&](int x, int y) { return glm::vec2(static_cast<float>(x) * sx, static_cast<float>(h - y) * sy); };
+    // Screen positions have their origin bottom-left, in the view's pixels (a wide window shows
+    // the view in its middle).
+    const ViewRect view = View();
+    bool inside = true;
+    auto toScreen = [&](int x, int y) {
+        return Screen::MapToView(view, {static_cast<float>(x) * sx, static_cast<float>(h - y) * sy}, &inside);
+    };
     Key key;
     switch (e.type) {
         case SDL_QUIT: running = false; break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) input.PressPointer(toScreen(e.button.x, e.button.y));
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                const glm::vec2 p = toScreen(e.button.x, e.button.y);
+                if (inside) input.PressPointer(p);  // the bars are not the game
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) {
@@ -122,6 +130,15 @@ bool DesktopPlatform::NewFrame(Input& input) {
 
 void DesktopPlatform::Present() {
     if (_window) SDL_GL_SwapWindow(_window);
+}
+
+bool DesktopPlatform::PresentIfDrawn(long long framesDrawn) {
+    // After a swap the back buffer's content is undefined: swapping it again without a new
+    // frame in it would show whatever it holds (often black).
+    if (framesDrawn == _presentedFrames) return false;
+    _presentedFrames = framesDrawn;
+    Present();
+    return true;
 }
 
 void DesktopPlatform::Shutdown() {

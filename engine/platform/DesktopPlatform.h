@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/render/Screen.h"
+
 struct SDL_Window;
 
 namespace Engine {
@@ -25,10 +27,19 @@ public:
     bool NewFrame(Input& input);
     /// Shows the frame drawn since the last call.
     void Present();
+    /// Shows the renderer's newest frame when it drew one since the last call that showed one
+    /// (framesDrawn: SceneRenderer::FramesDrawn()); otherwise the window keeps the last frame
+    /// shown, so an undrawn buffer never reaches the screen. True when it showed one.
+    bool PresentIfDrawn(long long framesDrawn);
     void Shutdown();
 
+    /// The window's drawable size, pixels.
     int Width() const { return _width; }
     int Height() const { return _height; }
+    /// Where the game's portrait view sits in the window (Screen::PortraitView of the drawable
+    /// size): the pointer reaches the game in view pixels, and a press on the bars beside the
+    /// view is not a touch.
+    ViewRect View() const { return Screen::PortraitView(_width, _height); }
     /// Seconds since Init, from the monotonic clock.
     double Now() const;
     void SleepSeconds(double seconds) const;
@@ -42,6 +53,7 @@ private:
     int _width = 0, _height = 0;
     bool _sdlStarted = false;
     bool _leakCheckPaused = false;
+    long long _presentedFrames = 0;
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <cstddef>
+#include <string>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Log.h"
@@ -139,17 +140,29 @@ void SceneRenderer::BuildDrawList(DrawList& out) {
 void SceneRenderer::Render() {
     if (!_initialized) return;
     const Screen& screen = Runtime::Current().GetModule<Screen>();
-    RenderFrame(screen.Width(), screen.Height());
+    RenderFrame(screen.View(), screen.SurfaceWidth(), screen.SurfaceHeight());
 }
 
-void SceneRenderer::RenderFrame(int width, int height) {
+void SceneRenderer::RenderFrame(int width, int height) { RenderFrame({0, 0, width, height}, width, height); }
+
+void SceneRenderer::RenderFrame(const ViewRect& view, int surfaceWidth, int surfaceHeight) {
     if (!_initialized) return;
+    // Errors left by others are not this frame's (a lost context may report forever: bounded).
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     BuildDrawList(_list);
     // The interface module is only looked up: a scene without canvases never makes one.
     if (CanvasSystem* canvases = Runtime::Current().FindModule<CanvasSystem>()) canvases->BuildDrawList(_ui);
     else _ui.Clear();
-    Submit(width, height);
+    Submit(view, surfaceWidth, surfaceHeight);
     if (++_frames % kCollectEvery == 0) _meshes->Collect();
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) {
+        ++_framesDrawn;
+    } else if (!_reportedDrawError) {
+        _reportedDrawError = true;
+        Log::Error("Render: a frame failed with GL error " + std::to_string(error) + "; it is not shown");
+    }
 }
 
 void SceneRenderer::SetFrameUniforms(ShaderProgram& program) {
@@ -164,12 +177,22 @@ void SceneRenderer::SetFrameUniforms(ShaderProgram& program) {
     glUniform1f(u.fogDensity, l.fog ? l.fogDensity : 0.0f);
 }
 
-void SceneRenderer::Submit(int width, int height) {
+void SceneRenderer::Submit(const ViewRect& view, int surfaceWidth, int surfaceHeight) {
     _drawCalls = 0;
-    glViewport(0, 0, width, height);
+    const int width = view.width, height = view.height;
+    glDepthMask(GL_TRUE);
+    const bool pillarbox = view.x != 0 || view.y != 0 || width != surfaceWidth || height != surfaceHeight;
+    if (pillarbox) {
+        // Bars beside the portrait view; the view itself is cleared and drawn inside a scissor.
+        glViewport(0, 0, surfaceWidth, surfaceHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.x, view.y, width, height);
+    }
+    glViewport(view.x, view.y, width, height);
     const glm::vec4& bg = _list.background;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (_list.hasCamera) DrawWorld();
     DrawInterface(width, height);
@@ -177,6 +200,7 @@ void SceneRenderer::Submit(int width, int height) {
     glUseProgram(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    if (pillarbox) glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::DrawWorld() {

@@ -5,6 +5,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Screen.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -36,8 +37,15 @@ public:
     /// Builds the frame's draw list and draws it into the bound framebuffer, size in pixels. The
     /// camera's projection uses the Screen's aspect, so the caller keeps Screen at this size.
     void RenderFrame(int width, int height);
-    /// The desktop frame: RenderFrame at the Screen's size into the window.
+    /// The same into a view rectangle of a larger surface (pillarbox): the surface outside the
+    /// view is cleared to black; the view is width x height of the rectangle.
+    void RenderFrame(const ViewRect& view, int surfaceWidth, int surfaceHeight);
+    /// The desktop frame: RenderFrame into the Screen's view of the window.
     void Render() override;
+    /// Frames drawn to the end without a GL error, so far. A frame that failed part way (a
+    /// lost context, a driver out of memory, an exception in a pass) does not count: the
+    /// platform presents only frames counted here, never an undrawn or half-drawn buffer.
+    long long FramesDrawn() const { return _framesDrawn; }
 
     /// Draw calls issued by the last frame.
     int DrawCalls() const { return _drawCalls; }
@@ -55,7 +63,7 @@ public:
 
 private:
     struct Passes;
-    void Submit(int width, int height);
+    void Submit(const ViewRect& view, int surfaceWidth, int surfaceHeight);
     void DrawWorld();
     void DrawSky();
     void DrawInterface(int width, int height);
@@ -74,6 +82,8 @@ private:
     UiDrawList _ui;
     int _drawCalls = 0;
     long long _frames = 0;
+    long long _framesDrawn = 0;
+    bool _reportedDrawError = false;
 };
 
 }  // namespace Engine

@@ -234,10 +234,12 @@ std::optional<Replay> ReplayReader::Parse(const std::string& text, const std::st
     // game stopped: it is dropped.
     size_t n = 0, lineStart = 0;
     std::string line;
+    bool longLine = false;  // the line is past kReplayMaxLineBytes: not copied
     auto nextLine = [&]() {
         const size_t nl = text.find('\n', lineStart);
         if (nl == std::string::npos) return false;
-        line.assign(text, lineStart, nl - lineStart);
+        longLine = nl - lineStart > kReplayMaxLineBytes;
+        line.assign(text, lineStart, longLine ? 0 : nl - lineStart);
         lineStart = nl + 1;
         return true;
     };
@@ -294,7 +296,7 @@ std::optional<Replay> ReplayReader::Parse(const std::string& text, const std::st
         return true;
     };
     for (n = 1; nextLine(); ++n) {
-        if (line.size() > kReplayMaxLineBytes)
+        if (longLine)
             return fail("a line longer than " + std::to_string(kReplayMaxLineBytes >> 20) + " MiB");
         const std::vector<std::string> t = Tokens(line);
         const std::string& kind = t[0];

@@ -202,6 +202,8 @@ void ReplayWriter::KeyHeldSet(Key key, bool held) {
 
 void ReplayWriter::EndPlainSteps() {
     if (_plainSteps == 0) return;
+    if (!_plainRunGoesOn) ++_frameRecords;
+    _plainRunGoesOn = true;
     _buffer += "s " + std::to_string(_plainSteps) + "\n";
     _plainSteps = 0;
 }
@@ -224,14 +226,15 @@ void ReplayWriter::BeforeStep(float dt) {
         _screenHeight = screen->Height();
         AddEvent(" z " + std::to_string(_screenWidth) + " " + std::to_string(_screenHeight));
     }
-    // Each frame line, and each change of frame time, may start a run of steps of the reader's.
-    if (_frameLines >= kReplayMaxFrameRecords / 2) {
+    // Counted as the reader keeps them: each frame line, and each run of plain steps that does
+    // not go on from the one before at the same frame time.
+    if (_frameRecords + 4 >= kReplayMaxFrameRecords) {  // room for this step and the end
         Stop("more frame lines than a replay holds");
         return;
     }
     if (!_hasDt || std::memcmp(&dt, &_dt, sizeof dt) != 0) {
-        ++_frameLines;
         EndPlainSteps();
+        _plainRunGoesOn = false;
         _buffer += "d " + Float9(dt) + "\n";
         _hasDt = true;
         _dt = dt;
@@ -245,7 +248,8 @@ void ReplayWriter::BeforeStep(float dt) {
     _events.clear();
     _lastEventKind = 0;
     _frameInputs = 0;
-    ++_frameLines;
+    ++_frameRecords;
+    _plainRunGoesOn = false;
 }
 
 void ReplayWriter::AfterStep(float dt) {

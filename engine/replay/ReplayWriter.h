@@ -96,7 +96,8 @@ private:
     long long _frames = 0;
     ReplayClock _clock;
     // Counted against the bounds of Replay.h.
-    size_t _frameInputs = 0, _inputs = 0, _frameLines = 0, _written = 0;
+    size_t _frameInputs = 0, _inputs = 0, _frameRecords = 0, _written = 0;
+    bool _plainRunGoesOn = false;  // a plain-steps line now would add to the reader's last run
     long long _stepsInSecond = 0;
 };
 

@@ -6,8 +6,7 @@
 #include "engine/Runtime.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/interface/UIManager.h"
-#include "game/flow/LevelManager.h"
+#include "game/level/LevelContext.h"
 #include "toolkit/TweenExtensions.h"
 
 namespace Game {
@@ -36,11 +35,11 @@ void CameraController::SetFullMountainsOffsetTransform(Engine::Transform* offset
 }
 
 void CameraController::Update() {
-    LevelManager* level = LevelManager::Instance();
-    UnitsMovementController* movement = level ? level->UnitsMovementController() : nullptr;
-    if (!movement) return;
+    UnitsMovementController* movement = ClimbController();
+    if (!movement || !_context) return;
     float target = 0.0f;
-    if (level->Stage() == LevelStage::Playing) {
+    const LevelStage stage = _context->Stage();
+    if (stage == LevelStage::Playing) {
         float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
         for (const auto& ref : movement->Units())
             if (Unit* unit = ref.Get()) {
@@ -50,7 +49,7 @@ void CameraController::Update() {
             }
         if (lo > hi) return;
         target = (hi + lo) * 0.5f;
-    } else if (level->Stage() == LevelStage::Finish) {
+    } else if (stage == LevelStage::Finish) {
         Unit* first = movement->FirstUnit();
         if (!first) return;
         target = first->GetTransform().Position().y;
@@ -95,9 +94,8 @@ void CameraController::MoveToFinishOffset(std::function<void()> onClouds) {
     _cameraFinshMoveSequence = Engine::Sequence::Create();
     Engine::Ref<CameraController> self(this);
     Engine::Sequence approach = SmoothChangeOffset(finish, 10.0f);
-    approach.OnComplete([] {
-        if (LevelManager* level = LevelManager::Instance())
-            if (UIManager* ui = level->UI()) ui->EnableClouds(kCloudsDuration);
+    approach.OnComplete([self] {
+        if (CameraController* controller = self.Get()) controller->OnCloudsIn.Raise(kCloudsDuration);
     });
     _cameraFinshMoveSequence.Append(approach);
     Engine::Tween pull = Engine::Tween::LocalMove(*camera, kPullBack, kCloudsDuration);
@@ -106,12 +104,13 @@ void CameraController::MoveToFinishOffset(std::function<void()> onClouds) {
         if (!controller) return;
         controller->ForceChangeOffset(TransformOf(controller->_fullMountainsOffsetTransform));
         if (onClouds) onClouds();
-        if (LevelManager* level = LevelManager::Instance())
-            if (UIManager* ui = level->UI()) ui->DisableClouds(kCloudsDuration);
+        controller->OnCloudsOut.Raise(kCloudsDuration);
     });
     _cameraFinshMoveSequence.Append(pull);
     _cameraFinshMoveSequence.Append(Engine::Tween::LocalMove(*camera, kPullBack, kCloudsDuration));
 }
+
+void CameraController::EndFinishFlight() { TweenExtensions::KillIfActiveAndPlaying(_cameraFinshMoveSequence, true); }
 
 void CameraController::ClimbShake() {
     if (_punchTweener.IsActive() && _punchTweener.IsPlaying()) return;

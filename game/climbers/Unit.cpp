@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "appcore/audio/AudioClipExtensions.h"
-#include "appcore/audio/SFXManager.h"
-#include "appcore/pools/Pool.h"
-#include "appcore/vibration/VibroManager.h"
-#include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/Sequence.h"
-#include "game/camera/CameraController.h"
 #include "game/climbers/ClimberPhysics.h"
 #include "game/climbers/CustomUnitRopePhysic.h"
 #include "game/climbers/IKController.h"
@@ -21,13 +15,11 @@
 #include "game/climbers/UnitRope.h"
 #include "game/climbers/UnitTiredness.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/interface/EarningTextView.h"
-#include "game/interface/UIManager.h"
-#include "game/interface/UnitLevelView.h"
-#include "game/flow/LevelManager.h"
+#include "game/level/LevelContext.h"
 #include "game/level/LevelSettings.h"
 #include "game/level/SaturatingInt.h"
 #include "game/scenery/SmartParticle.h"
+#include "game/scenery/WindSubscriber.h"
 #include "toolkit/TweenExtensions.h"
 
 namespace Game {
@@ -43,14 +35,19 @@ constexpr float kSweepDistance = 10.0f;
 constexpr float kRockApproachRate = 8.0f;
 }  // namespace
 
-LevelManager* Unit::_levelManager() const { return LevelManager::Instance(); }
+void Unit::SetClimbController(UnitsMovementController* climb) { _climb = climb; }
+UnitsMovementController* Unit::ClimbController() const { return _climb.Get(); }
+void Unit::SetLevelView(Engine::Component* view) { _unitLevelView = view; }
+Engine::Transform& Unit::LevelUiPivot() {
+    Engine::SceneObject* pivot = _levelUiPivot.Get();
+    return pivot ? pivot->GetTransform() : GetTransform();
+}
 
 Game::UnitTiredness* Unit::Tiredness() const { return _tiredness.Get(); }
 Game::UnitAnimator* Unit::UnitAnimator() const { return _unitAnimator.Get(); }
 Game::UnitRope* Unit::Rope() const { return _rope.Get(); }
 Game::RagdollController* Unit::RagdollControlle() const { return _ragdollControlle.Get(); }
 Game::IKController* Unit::IkController() const { return _ikController.Get(); }
-Game::UnitLevelView* Unit::LevelView() const { return _unitLevelView.Get(); }
 
 void Unit::SetRope(Game::UnitRope* rope) { _rope = rope; }
 void Unit::SetRagdollController(Game::RagdollController* ragdoll) { _ragdollControlle = ragdoll; }
@@ -69,18 +66,12 @@ void Unit::Setup(int lvl) {
     _scaleTweener = Engine::Tween::Scale(GetTransform(), 1.0f, 0.4f).From(0.1f).SetEase(Engine::Ease::OutBack);
     _level = lvl;
     UpdateRockOffset();
-    LevelManager* level = _levelManager();
-    if (UIManager* ui = level ? level->UI() : nullptr) {
-        _unitLevelView = ui->SpawnUnitLevelView();
-        if (auto* view = _unitLevelView.Get()) {
-            Engine::SceneObject* pivot = _levelUiPivot.Get();
-            view->Init(pivot ? &pivot->GetTransform() : &GetTransform());
-            view->GetObject().SetActive(true);
-            view->UpdateLevelText(_level);
-        }
-    }
-    for (UnitLimb* limb : GetObject().GetComponentsInChildren<UnitLimb>(true))
+    for (UnitLimb* limb : GetObject().GetComponentsInChildren<UnitLimb>(true)) {
         limb->OnTargetChanged.Add(this, &Unit::AddMoney);
+        limb->SetContext(_context);
+    }
+    for (WindSubscriber* wind : GetObject().GetComponentsInChildren<WindSubscriber>(true))
+        wind->SetRopeWind(_context ? _context->RopeWind() : nullptr);
 }
 
 void Unit::Move(float speed) {
@@ -128,7 +119,29 @@ void Unit::UpdateRockOffset() {
         _currentRockOffset = hit.point.z - _baseRockOffset;
 }
 
-void Unit::Update() { SmoothUnitMoveToRockOffset(); }
+void Unit::Update() {
+    SmoothUnitMoveToRockOffset();
+    KeepLevelPivotOverBody();
+}
+
+void Unit::KeepLevelPivotOverBody() {
+    Engine::SceneObject* pivot = _levelUiPivot.Get();
+    Game::RagdollController* ragdoll = RagdollControlle();
+    if (!pivot || !ragdoll) return;
+    Engine::Transform& p = pivot->GetTransform();
+    const Engine::Transform* body = ragdoll->Body();
+    const bool limp = ragdoll->IsRagdoll() && body != &GetTransform();
+    if (limp && !_levelPivotOnBody) {
+        _levelPivotOnBody = true;
+        _levelPivotRest = p.LocalPosition();
+        const glm::vec3 offset = p.Position() - body->Position();
+        _levelPivotOverBody = {offset.x, std::max(offset.y, 0.0f), 0.0f};
+    } else if (!limp && _levelPivotOnBody) {
+        _levelPivotOnBody = false;
+        p.SetLocalPosition(_levelPivotRest);
+    }
+    if (_levelPivotOnBody) p.SetPosition(body->Position() + _levelPivotOverBody);
+}
 
 void Unit::SmoothUnitMoveToRockOffset() {
     if (_state != UnitState::Climbing) return;
@@ -146,11 +159,7 @@ void Unit::Fall() {
     if (auto* animator = UnitAnimator()) animator->DisableAnimator();
     if (auto* ik = IkController()) ik->DisableIk(0.0f);
     if (auto* ragdoll = RagdollControlle()) ragdoll->EnableRagdoll();
-    LevelManager* level = _levelManager();
-    if (auto* camera = level ? level->CameraController() : nullptr) camera->FallPunch();
-    if (SFXManager* sfx = SFXManager::Instance())
-        AudioClipExtensions::Play(sfx->FallClip(), 0.25f, Engine::Random::Range(0.9f, 1.1f));
-    AppCore::VibroManager::Instance()->Call(AppCore::VibroType::NotificationWarning);
+    if (UnitsMovementController* climb = ClimbController()) climb->OnUnitFell.Raise(*this);
 }
 
 void Unit::Climb() {
@@ -173,8 +182,7 @@ void Unit::FinishAnimation(Engine::Transform* point) {
     if (_state != UnitState::Climbing) Climb();
     if (auto* animator = UnitAnimator()) {
         Engine::Sequence finish = animator->StartFinishAnimation(point);
-        LevelManager* level = _levelManager();
-        auto* movement = level ? level->UnitsMovementController() : nullptr;
+        UnitsMovementController* movement = ClimbController();
         if (movement && movement->FirstUnit() == this) {
             Engine::Ref<Game::UnitAnimator> animatorRef(animator);
             finish.OnComplete([animatorRef] {
@@ -197,7 +205,7 @@ void Unit::ConnectToUnitAbove(Unit* unitAbove) {
 }
 
 void Unit::AddMoney(Engine::Transform* point) {
-    LevelManager* level = _levelManager();
+    LevelContext* level = _context.get();
     if (_state != UnitState::Climbing || !level || level->Stage() != LevelStage::Playing) return;
     const Game::LevelSettings* settings = level->LevelSettings();
     if (!settings) return;
@@ -205,11 +213,7 @@ void Unit::AddMoney(Engine::Transform* point) {
     const float power = std::pow(static_cast<float>(settings->UnitsForMerge()), static_cast<float>(_level - 1));
     const int earn = SaturatingTruncate(power * static_cast<float>(settings->BaseEarning()));
     level->MoneyObserver().AddMoney(earn);
-    UIManager* ui = level->UI();
-    AppCore::Pool* pool = ui ? ui->EarningTextPool() : nullptr;
-    if (!pool) return;
-    if (Engine::SceneObject* label = pool->Get())
-        if (auto* view = label->GetComponentInChildren<EarningTextView>(true)) view->Show(point, earn, pool);
+    if (UnitsMovementController* climb = ClimbController()) climb->OnHoldTaken.Raise(*this, point, earn);
 }
 
 void Unit::OnRemove() {

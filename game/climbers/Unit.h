@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
+
 #include "engine/Component.h"
 #include "engine/EngineObject.h"
 #include "engine/tween/Tween.h"
 #include "game/climbers/UnitState.h"
+#include "game/level/LevelContextUser.h"
 
 namespace Engine {
 class Transform;
@@ -12,19 +15,20 @@ namespace Game {
 
 class CustomUnitRopePhysic;
 class IKController;
-class LevelManager;
+class LevelContext;
 class RagdollController;
 class SmartParticle;
 class UnitAnimator;
 class UnitLevelView;
 class UnitRope;
 class UnitTiredness;
+class UnitsMovementController;
 
 /// One climber of the rope team: walks to the rock, climbs at the team's speed keeping its gap
 /// to the rock face, falls and hangs when exhausted, stands up again, earns its level's money
 /// for every hold a limb takes and runs its finish. Owned by its board place; owns its level
 /// label. World axes: y up, the rock face towards +z; climbers start below the rock at z < -0.8.
-class Unit : public Engine::Component {
+class Unit : public Engine::Component, public LevelContextUser {
 public:
     UnitState State() const { return _state; }
     Game::UnitTiredness* Tiredness() const;
@@ -35,8 +39,24 @@ public:
     int Level() const { return _level; }
     /// Target world depth against the rock.
     float CurrentRockOffset() const { return _currentRockOffset; }
-    /// The level label, or nullptr.
-    Game::UnitLevelView* LevelView() const;
+    /// The level label, or nullptr. The label is the interface's type: the climber only owns it,
+    /// so the type is named where it is used (the default needs the interface's header).
+    template <class View = Game::UnitLevelView>
+    View* LevelView() const {
+        return static_cast<View*>(_unitLevelView.Get());
+    }
+    /// The interface gives the climber its label when the board announces it (owned by the
+    /// climber from then on: destroyed with it).
+    void SetLevelView(Engine::Component* view);
+    /// Where the level label floats (the authored pivot, else the climber itself).
+    Engine::Transform& LevelUiPivot();
+
+    // The level's context comes from the board place before Setup, which passes it on to the
+    // limbs and the rope's wind.
+    /// The climb controller that took this climber into its team (StartMoving), or nullptr.
+    /// Falls, holds and the flag are announced through its events.
+    void SetClimbController(UnitsMovementController* climb);
+    UnitsMovementController* ClimbController() const;
 
     /// Prepares a fresh climber of that level (meter, animator, scale-in, label, limbs).
     void Setup(int lvl);
@@ -71,7 +91,11 @@ protected:
 
 private:
     void SmoothUnitMoveToRockOffset();
-    LevelManager* _levelManager() const;
+    /// While the body hangs limp the label's pivot rides with it (where it stood beside and
+    /// above the body when it fell); back on the rock it returns to its place on the climber.
+    void KeepLevelPivotOverBody();
+
+    Engine::Ref<UnitsMovementController> _climb;
 
     UnitState _state = UnitState::Walking;
     Engine::Ref<Game::UnitTiredness> _tiredness;
@@ -83,8 +107,11 @@ private:
     Engine::Ref<Game::SmartParticle> _mergeParticle;
     Engine::Ref<Game::CustomUnitRopePhysic> _customRopePhysic;
     Engine::Ref<Engine::SceneObject> _levelUiPivot;
+    bool _levelPivotOnBody = false;
+    glm::vec3 _levelPivotRest{0.0f};   ///< its local position on the climber
+    glm::vec3 _levelPivotOverBody{0.0f};  ///< its offset from the body, world units
     Engine::Tween _scaleTweener;
-    Engine::Ref<Game::UnitLevelView> _unitLevelView;
+    Engine::Ref<Engine::Component> _unitLevelView;
     float _currentRockOffset = 0.0f;
     int _level = 1;
 };

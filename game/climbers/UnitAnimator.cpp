@@ -5,17 +5,16 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "appcore/vibration/VibroManager.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/IkSolver.h"
 #include "engine/render/ParticleEffect.h"
-#include "game/camera/CameraController.h"
 #include "game/climbers/ClimberAnimation.h"
 #include "game/climbers/ClimberAssembly.h"
 #include "game/climbers/UnitsAnimationEventsReceiver.h"
-#include "game/flow/LevelManager.h"
+#include "game/climbers/Unit.h"
+#include "game/climbers/UnitsMovementController.h"
 #include "toolkit/TweenExtensions.h"
 
 namespace Game {
@@ -147,9 +146,8 @@ void UnitAnimator::OnSetFlagAnim() {
         _flagPlanted = true;
     }
     if (Engine::ParticleEffect* particles = _flagParticles.Get()) particles->Play();
-    if (LevelManager* level = LevelManager::Instance())
-        if (CameraController* camera = level->CameraController()) camera->SetFlagShake();
-    AppCore::VibroManager::Instance()->Call(AppCore::VibroType::ImpactMedium);
+    if (Unit* unit = GetComponent<Unit>())
+        if (UnitsMovementController* climb = unit->ClimbController()) climb->OnFlagPlanted.Raise(*unit);
 }
 
 void UnitAnimator::OnStartFlagAlignment() { StartRoutine(FlagAlignment()); }

@@ -8,9 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "game/climbers/IkTarget.h"
 #include "game/climbers/SeparateTrigger.h"
-#include "game/flow/LevelManager.h"
-#include "game/level/PrefsContainer.h"
-#include "game/level/UpgradesSettings.h"
+#include "game/level/LevelContext.h"
 #include "toolkit/TweenExtensions.h"
 
 namespace Game {
@@ -20,7 +18,6 @@ using QuickPrototyping::TweenExtensions;
 constexpr float kSlowestGlide = 10.0f;
 }  // namespace
 
-LevelManager* UnitLimb::_levelManager() const { return LevelManager::Instance(); }
 
 void UnitLimb::SetSeparateTrigger(SeparateTrigger* trigger) { _separateTrigger = trigger; }
 void UnitLimb::SetLimbIkPoint(Engine::Transform* point) { _limbIkPoint = point ? &point->Object() : nullptr; }
@@ -59,10 +56,8 @@ void UnitLimb::OnCreate() {
 }
 
 float UnitLimb::GlideDuration() const {
-    LevelManager* level = _levelManager();
-    const Game::UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
-    if (!upgrades) return _durationMultiplier;
-    const float maxSpeed = upgrades->GetCurrentMaxSpeed(level->PrefsContainer().Level());
+    if (!_context || !_context->UpgradesSettings()) return _durationMultiplier;
+    const float maxSpeed = _context->Shop().GetCurrentMaxSpeed();
     if (!(maxSpeed > 0.0f)) return kSlowestGlide;
     return _durationMultiplier / maxSpeed;
 }

@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
+
 #include "engine/Component.h"
 #include "engine/EngineObject.h"
 #include "engine/Event.h"
 #include "engine/tween/Tween.h"
+#include "game/level/LevelContextUser.h"
 
 #include <glm/glm.hpp>
 
@@ -14,7 +17,7 @@ class Transform;
 namespace Game {
 
 class IkTarget;
-class LevelManager;
+class LevelContext;
 class SeparateTrigger;
 
 /// One hand or foot of a climber. When a hold (IkTarget) enters the limb's trigger, the limb's
@@ -22,7 +25,7 @@ class SeparateTrigger;
 /// hold's transform (the climber's earnings). When the hold in use leaves the trigger, the IK
 /// point goes back under the limb and glides to its rest place. Glides last
 /// _durationMultiplier / the saved level's max speed, so a faster team moves its limbs faster.
-class UnitLimb : public Engine::Component {
+class UnitLimb : public Engine::Component, public LevelContextUser {
 public:
     /// Raised with the new hold's transform each time the limb takes a hold (transient).
     Engine::Event<Engine::Transform*> OnTargetChanged;
@@ -53,7 +56,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    LevelManager* _levelManager() const;
     void Glide(glm::vec3 localTarget);
 
     Engine::Ref<SeparateTrigger> _separateTrigger;

@@ -5,12 +5,13 @@
 #include "engine/Runtime.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/climbers/Unit.h"
-#include "game/flow/LevelManager.h"
+#include "game/climbers/UnitsMergeController.h"
+#include "game/level/LevelContext.h"
 #include "game/level/LevelSettings.h"
 
 namespace Game {
 
-LevelManager* UnitMergePlace::_levelManager() const { return LevelManager::Instance(); }
+void UnitMergePlace::SetBoard(UnitsMergeController* board) { _board = board; }
 Unit* UnitMergePlace::CurrentUnit() const { return _currentUnit.Get(); }
 std::string UnitMergePlace::SavedKey() const { return GetObject().Name() + "_saved_unit_lvl"; }
 int UnitMergePlace::SavedUnitLvl() const { return GetRuntime().Prefs().GetInt(SavedKey(), 0); }
@@ -20,13 +21,12 @@ void UnitMergePlace::SetEmptyParticle(Engine::ParticleEffect* particle) { _empty
 void UnitMergePlace::SetTakenParticle(Engine::ParticleEffect* particle) { _takenParticle = particle; }
 
 void UnitMergePlace::Start() {
-    if (LevelManager* level = _levelManager()) level->OnStageChanged.Add(this, &UnitMergePlace::HideParticles);
+    if (_context) _context->OnStageChanged.Add(this, &UnitMergePlace::HideParticles);
 }
 
 void UnitMergePlace::TrySpawnUnit(int lvl) {
     if (!IsEmpty()) return;
-    LevelManager* level = _levelManager();
-    const LevelSettings* settings = level ? level->LevelSettings() : nullptr;
+    const LevelSettings* settings = _context ? _context->LevelSettings() : nullptr;
     const Engine::ObjectTemplate* unitTemplate = settings ? settings->GetUnitByLevel(lvl) : nullptr;
     if (!unitTemplate) return;
     Engine::SceneObject* spawned = GetRuntime().Instantiate(*unitTemplate, &GetTransform());
@@ -38,7 +38,9 @@ void UnitMergePlace::TrySpawnUnit(int lvl) {
     }
     _currentUnit = unit;
     SetSavedUnitLvl(lvl);
+    unit->SetContext(_context);
     unit->Setup(lvl);
+    if (UnitsMergeController* board = _board.Get()) board->OnUnitSetup.Raise(*unit);
     if (auto* p = _emptyParticle.Get()) p->Stop();
     if (auto* p = _takenParticle.Get()) p->Play();
 }
@@ -64,8 +66,7 @@ void UnitMergePlace::TryLoadSavedUnit() {
 }
 
 void UnitMergePlace::HideParticles() {
-    LevelManager* level = _levelManager();
-    if (!level || level->Stage() != LevelStage::Playing) return;
+    if (!_context || _context->Stage() != LevelStage::Playing) return;
     if (auto* p = _emptyParticle.Get()) p->Stop();
     if (auto* p = _takenParticle.Get()) p->Stop();
 }

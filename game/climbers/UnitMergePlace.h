@@ -1,6 +1,10 @@
 #pragma once
+#include <memory>
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/EngineObject.h"
+#include "game/level/LevelContextUser.h"
 
 namespace Engine {
 class ParticleEffect;
@@ -8,13 +12,14 @@ class ParticleEffect;
 
 namespace Game {
 
-class LevelManager;
+class LevelContext;
 class Unit;
+class UnitsMergeController;
 
 /// One slot of the merge board. Owns the climber standing on it; the level of that climber is
 /// stored under "<scene object name>_saved_unit_lvl" (0 when empty), so object names must be
 /// unique on the board.
-class UnitMergePlace : public Engine::Component {
+class UnitMergePlace : public Engine::Component, public LevelContextUser {
 public:
     /// The climber here, or nullptr.
     Unit* CurrentUnit() const;
@@ -34,6 +39,9 @@ public:
     /// Listener of the stage: hides both markers once the run starts.
     void HideParticles();
 
+    /// The board that announces new climbers (it also hands in the level's context).
+    void SetBoard(UnitsMergeController* board);
+
     // Authoring only.
     void SetEmptyParticle(Engine::ParticleEffect* particle);
     void SetTakenParticle(Engine::ParticleEffect* particle);
@@ -43,8 +51,7 @@ protected:
 
 private:
     std::string SavedKey() const;
-    LevelManager* _levelManager() const;
-
+    Engine::Ref<UnitsMergeController> _board;
     Engine::Ref<Unit> _currentUnit;
     Engine::Ref<Engine::ParticleEffect> _emptyParticle;
     Engine::Ref<Engine::ParticleEffect> _takenParticle;

@@ -6,21 +6,30 @@
 #include "engine/SceneObject.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitMergePlace.h"
-#include "game/flow/LevelManager.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Runtime.h"
+#include "game/level/LevelContext.h"
 #include "game/level/LevelSettings.h"
 #include "game/level/SaturatingInt.h"
 
 namespace Game {
 
-LevelManager* UnitsMergeController::_levelManager() const { return LevelManager::Instance(); }
-
 int UnitsMergeController::UnitsForMerge() const {
-    LevelManager* level = _levelManager();
-    return level && level->LevelSettings() ? level->LevelSettings()->UnitsForMerge() : 3;
+    return _context && _context->LevelSettings() ? _context->LevelSettings()->UnitsForMerge() : 3;
+}
+
+void UnitsMergeController::OnContextSet() {
+    for (auto& ref : _places)
+        if (UnitMergePlace* place = ref.Get()) place->SetContext(_context);
 }
 
 void UnitsMergeController::SetPlaces(const std::vector<UnitMergePlace*>& places) {
     _places.assign(places.begin(), places.end());
+    for (UnitMergePlace* place : places)
+        if (place) {
+            place->SetContext(_context);
+            place->SetBoard(this);
+        }
 }
 
 void UnitsMergeController::GetPlacecInChilder() {
@@ -96,6 +105,7 @@ void UnitsMergeController::TryMerge() {
     const int needed = UnitsForMerge();
     group->resize(static_cast<size_t>(needed));
     const int mergedLevel = group->front()->SavedUnitLvl();
+    Engine::PreferenceStore::Transaction merge(GetRuntime().Prefs());
     for (UnitMergePlace* place : *group) place->RemoveUnit();
     TrySpawnUnit(SaturatingAdd(mergedLevel, 1));
     OnMergeUnit.Raise();

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -6,22 +7,27 @@
 #include "engine/EngineObject.h"
 #include "engine/Event.h"
 #include "game/level/IInitializeble.h"
+#include "game/level/LevelContextUser.h"
 
 namespace Game {
 
-class LevelManager;
+class LevelContext;
 class Unit;
 class UnitMergePlace;
 
 /// The merge board: a fixed row of places whose order is the order of the rope team. Buying
 /// puts a climber on the first free place; merging turns UnitsForMerge climbers of the lowest
 /// level that has enough into one of the next level. Decisions read the stored levels.
-class UnitsMergeController : public Engine::Component, public IInitializeble {
+class UnitsMergeController : public Engine::Component, public IInitializeble, public LevelContextUser {
 public:
     /// A climber was put on the board (purchase, merge or first-run spawn).
     Engine::Event<> OnAddUnit;
     /// A merge happened, after the merged climber's OnAddUnit.
     Engine::Event<> OnMergeUnit;
+    /// A climber was set up on a place (restored, bought or merged), before OnAddUnit: the
+    /// interface gives it its level label.
+    Engine::Event<Unit&> OnUnitSetup;
+
 
     int MaxUnitsCount() const { return static_cast<int>(_places.size()); }
     int CurrentUnitsCount() const;
@@ -33,7 +39,8 @@ public:
     /// Puts a climber of at least level lvl on the first empty place. Once fewer than
     /// UnitsForMerge places are free it comes at the weakest level on the board.
     void TrySpawnUnit(int lvl);
-    /// Merges the first UnitsForMerge places of the lowest mergeable group.
+    /// Merges the first UnitsForMerge places of the lowest mergeable group, as one save
+    /// transaction (the removed places and the new climber reach the file together).
     void TryMerge();
     /// The climbers in board order (the rope team; index 0 leads).
     std::vector<Unit*> GetUnits() const;
@@ -50,8 +57,9 @@ public:
     const std::vector<Engine::Ref<UnitMergePlace>>& Places() const { return _places; }
 
 private:
-    LevelManager* _levelManager() const;
     int UnitsForMerge() const;
+    /// The places (and through them their climbers) take the board's context.
+    void OnContextSet() override;
 
     std::vector<Engine::Ref<UnitMergePlace>> _places;
 };

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "appcore/vibration/VibroManager.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "game/camera/CameraController.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitTiredness.h"
 #include "game/level/FinishChunk.h"
-#include "game/flow/LevelManager.h"
+#include "game/level/LevelContext.h"
 #include "game/level/LevelSettings.h"
 #include "game/level/UpgradesSettings.h"
 
@@ -22,7 +20,11 @@ constexpr float kDistanceWithoutLeader = 5.9f;
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
-LevelManager* UnitsMovementController::_levelManager() const { return LevelManager::Instance(); }
+const LevelSettings* UnitsMovementController::Settings() const { return _context ? _context->LevelSettings() : nullptr; }
+const UpgradesSettings* UnitsMovementController::Upgrades() const {
+    return _context ? _context->UpgradesSettings() : nullptr;
+}
+bool UnitsMovementController::IsPlaying() const { return _context && _context->Stage() == LevelStage::Playing; }
 float UnitsMovementController::DeltaTime() const { return GetRuntime().GetTime().DeltaTime(); }
 
 Unit* UnitsMovementController::FirstUnit() const { return _units.empty() ? nullptr : _units.front().Get(); }
@@ -33,14 +35,12 @@ float UnitsMovementController::TotalClimbedDistance() const {
 }
 
 float UnitsMovementController::CurrentSafeDisatance() const {
-    LevelManager* level = _levelManager();
-    if (!level || !level->UpgradesSettings()) return _baseSafeDistance;
-    return _baseSafeDistance + level->UpgradesSettings()->GetSafeDistance(level->PrefsContainer().Level());
+    if (!Upgrades()) return _baseSafeDistance;
+    return _baseSafeDistance + _context->Shop().GetSafeDistance();
 }
 
 float UnitsMovementController::CurrentTirednessIncrese() const {
-    LevelManager* level = _levelManager();
-    const UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
+    const UpgradesSettings* upgrades = Upgrades();
     if (!upgrades) return 0.0f;
     const float excess = std::max(TotalClimbedDistance() - CurrentSafeDisatance(), 0.0f);
     return std::max(upgrades->MinTirednessIncrese(),
@@ -51,38 +51,35 @@ void UnitsMovementController::StartMoving(const std::vector<Unit*>& units) {
     _units.clear();
     for (Unit* unit : units) _units.emplace_back(unit);
     for (Unit* unit : units)
-        if (unit) unit->GetTransform().SetParent(&GetTransform(), true);
+        if (unit) {
+            unit->GetTransform().SetParent(&GetTransform(), true);
+            unit->SetClimbController(this);
+        }
 }
 
 void UnitsMovementController::SpeedUp() {
-    LevelManager* level = _levelManager();
-    const LevelSettings* settings = level ? level->LevelSettings() : nullptr;
+    const LevelSettings* settings = Settings();
     _speedMultiplier = Clamp01(_speedMultiplier + (settings ? settings->AddSpeedByTap() : 0.0f));
     UpdateSpeed();
-    if (auto* camera = level ? level->CameraController() : nullptr) camera->ClimbShake();
-    AppCore::VibroManager::Instance()->Call(AppCore::VibroType::ImpactMedium);
+    OnTap.Raise();
 }
 
 void UnitsMovementController::ReduceSpeed() {
-    LevelManager* level = _levelManager();
-    const LevelSettings* settings = level ? level->LevelSettings() : nullptr;
+    const LevelSettings* settings = Settings();
     _speedMultiplier = Clamp01(_speedMultiplier - (settings ? settings->SpeedReduce() : 0.0f) * DeltaTime());
     UpdateSpeed();
 }
 
 void UnitsMovementController::UpdateSpeed() {
     if (GetRuntime().GetInput().KeyHeld(Engine::Key::Space)) _speedMultiplier = 1.0f;
-    LevelManager* level = _levelManager();
-    const UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
-    const float maxSpeed = upgrades ? upgrades->GetCurrentMaxSpeed(level->PrefsContainer().Level()) : 0.0f;
+    const float maxSpeed = Upgrades() ? _context->Shop().GetCurrentMaxSpeed() : 0.0f;
     _currentSpeed = maxSpeed * _speedMultiplier;
     for (auto& ref : _units)
         if (Unit* unit = ref.Get()) unit->UpdateSpeedState(_currentSpeed);
 }
 
 void UnitsMovementController::Update() {
-    LevelManager* level = _levelManager();
-    if (!level || level->Stage() != LevelStage::Playing) return;
+    if (!IsPlaying()) return;
     CalculateClimbedDistance();
     ReduceSpeed();
     CalculateTiredness();
@@ -97,8 +94,7 @@ void UnitsMovementController::CalculateClimbedDistance() {
 }
 
 void UnitsMovementController::CalculateTiredness() {
-    LevelManager* level = _levelManager();
-    if (!level || level->Stage() != LevelStage::Playing) return;
+    if (!IsPlaying()) return;
     if (TotalClimbedDistance() <= _baseSafeDistance) return;
     if (_currentSpeed > 0.0f) AddTiredness();
     else RemoveTiredness();
@@ -106,8 +102,7 @@ void UnitsMovementController::CalculateTiredness() {
 
 void UnitsMovementController::AddTiredness() {
     if (_units.empty()) return;
-    LevelManager* level = _levelManager();
-    const UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
+    const UpgradesSettings* upgrades = Upgrades();
     if (!upgrades) return;
     UnitTiredness* chosen = nullptr;
     for (size_t i = _units.size(); i-- > 0;) {
@@ -119,7 +114,7 @@ void UnitsMovementController::AddTiredness() {
         }
     }
     if (!chosen) {
-        level->Lose();
+        OnTeamExhausted.Raise();
         return;
     }
     const float rate = CurrentTirednessIncrese();
@@ -130,8 +125,7 @@ void UnitsMovementController::AddTiredness() {
 }
 
 void UnitsMovementController::RemoveTiredness() {
-    LevelManager* level = _levelManager();
-    const UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
+    const UpgradesSettings* upgrades = Upgrades();
     if (!upgrades) return;
     for (auto& ref : _units) {
         Unit* unit = ref.Get();
@@ -160,8 +154,7 @@ void UnitsMovementController::MoveToFinishChunk(FinishChunk* finishChunk) {
 
 Engine::Routine UnitsMovementController::RemoveTirednessForAllUnits() {
     for (;;) {
-        LevelManager* level = _levelManager();
-        const UpgradesSettings* upgrades = level ? level->UpgradesSettings() : nullptr;
+        const UpgradesSettings* upgrades = Upgrades();
         bool anyTired = false;
         for (auto& ref : _units) {
             Unit* unit = ref.Get();

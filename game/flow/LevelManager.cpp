@@ -7,7 +7,14 @@
 #include "game/camera/CameraController.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Transform.h"
+#include "game/climbers/ClimbUser.h"
+#include "game/climbers/Unit.h"
+#include "game/interface/ClimbFeedback.h"
 #include "game/interface/UIManager.h"
+#include "game/interface/UpgradeButton.h"
+#include "game/scenery/EnvParticles.h"
 #include "game/level/FinishChunk.h"
 #include "game/level/LevelSettings.h"
 #include "game/flow/MountainController.h"
@@ -24,16 +31,18 @@ constexpr float kWinBelowFinish = 2.0f;
 void MissingReference(const char* field) { Engine::Log::Error(std::string("LevelManager: ") + field + " is not set"); }
 }  // namespace
 
+// The wallet and the saved progress are made with the controller; a component is built while
+// its runtime is the current one.
 LevelManager::LevelManager()
-    : _moneyObserver(std::make_unique<Game::MoneyObserver>(Engine::Runtime::Current().Prefs())),
-      _prefsContainer(std::make_unique<Game::PrefsContainer>(Engine::Runtime::Current().Prefs())) {}
+    : _context(std::make_shared<LevelContext>(Engine::Runtime::Current().Prefs())),
+      OnStageChanged(_context->OnStageChanged) {}
 
 LevelManager::~LevelManager() = default;
 
 Game::UIManager* LevelManager::UI() const { return _ui.Get(); }
-Engine::WindZone* LevelManager::RopeWind() const { return _ropeWind.Get(); }
-Game::LevelSettings* LevelManager::LevelSettings() const { return _levelSettings.Get(); }
-Game::UpgradesSettings* LevelManager::UpgradesSettings() const { return _upgradesSettings.Get(); }
+Engine::WindZone* LevelManager::RopeWind() const { return _context->RopeWind(); }
+Game::LevelSettings* LevelManager::LevelSettings() const { return _context->LevelSettings(); }
+Game::UpgradesSettings* LevelManager::UpgradesSettings() const { return _context->UpgradesSettings(); }
 Game::UnitsMergeController* LevelManager::UnitsMergeController() const { return _unitsMergeController.Get(); }
 Game::UnitsMovementController* LevelManager::UnitsMovementController() const {
     return _unitsMovementController.Get();
@@ -41,9 +50,9 @@ Game::UnitsMovementController* LevelManager::UnitsMovementController() const {
 Game::CameraController* LevelManager::CameraController() const { return _cameraController.Get(); }
 
 void LevelManager::SetUI(Game::UIManager* ui) { _ui = ui; }
-void LevelManager::SetRopeWind(Engine::WindZone* wind) { _ropeWind = wind; }
-void LevelManager::SetLevelSettings(Game::LevelSettings* settings) { _levelSettings = settings; }
-void LevelManager::SetUpgradesSettings(Game::UpgradesSettings* settings) { _upgradesSettings = settings; }
+void LevelManager::SetRopeWind(Engine::WindZone* wind) { _context->SetRopeWind(wind); }
+void LevelManager::SetLevelSettings(Game::LevelSettings* settings) { _context->SetLevelSettings(settings); }
+void LevelManager::SetUpgradesSettings(Game::UpgradesSettings* settings) { _context->SetUpgradesSettings(settings); }
 void LevelManager::SetUnitsMergeController(Game::UnitsMergeController* board) { _unitsMergeController = board; }
 void LevelManager::SetUnitsMovementController(Game::UnitsMovementController* controller) {
     _unitsMovementController = controller;
@@ -62,9 +71,33 @@ void LevelManager::OnCreate() {
     Init();
 }
 
+void LevelManager::HandOutContext() {
+    Engine::Runtime& runtime = GetRuntime();
+    Game::UnitsMovementController* climb = UnitsMovementController();
+    Game::UnitsMergeController* board = UnitsMergeController();
+    // Components the scene built hold none yet; one that was given its own is left with it.
+    for (LevelContextUser* user : runtime.FindComponents<LevelContextUser>(true))
+        if (!user->Context()) user->SetContext(_context);
+    for (ClimbUser* user : runtime.FindComponents<ClimbUser>(true))
+        if (!user->ClimbController()) user->SetUnitsMovementController(climb);
+    for (UpgradeButton* button : runtime.FindComponents<UpgradeButton>(true))
+        if (!button->Board()) button->SetBoard(board);
+    Engine::Ref<Game::UnitsMovementController> climbRef(climb);
+    for (EnvParticles* particles : runtime.FindComponents<EnvParticles>(true))
+        if (!particles->HasLeader()) particles->SetLeader([climbRef]() -> Engine::Transform* {
+            Game::UnitsMovementController* movement = climbRef.Get();
+            Unit* leader = movement ? movement->FirstUnit() : nullptr;
+            return leader ? &leader->GetTransform() : nullptr;
+        });
+    for (ClimbFeedback* feedback : runtime.FindComponents<ClimbFeedback>(true))
+        if (!feedback->IsListening()) feedback->Listen(_context, climb, board, CameraController(), UI());
+}
+
 void LevelManager::Init() {
-    if (!_levelSettings) MissingReference("LevelSettings");
-    if (!_upgradesSettings) MissingReference("UpgradesSettings");
+    if (!_context->LevelSettings()) MissingReference("LevelSettings");
+    if (!_context->UpgradesSettings()) MissingReference("UpgradesSettings");
+    HandOutContext();
+    if (auto* climb = UnitsMovementController()) climb->OnTeamExhausted.Add(this, &LevelManager::Lose);
     if (auto* mountain = _mountainController.Get()) mountain->Initialize();
     else MissingReference("_mountainController");
     if (auto* board = _unitsMergeController.Get()) board->Initialize();
@@ -74,16 +107,13 @@ void LevelManager::Init() {
     if (auto* movement = _unitsMovementController.Get())
         movement->OnClimbedDistanceChanged.Add(this, &LevelManager::CheckForTheEndOfChunks);
     else MissingReference("UnitsMovementController");
-    _moneyObserver->OnMoneyAdd.Add(this, &LevelManager::OnMoneyAdd);
+    _context->MoneyObserver().OnMoneyAdd.Add(this, &LevelManager::OnMoneyAdd);
 }
 
-void LevelManager::ChangeStage(LevelStage newStage) {
-    _stage = newStage;
-    OnStageChanged.Raise();
-}
+void LevelManager::ChangeStage(LevelStage newStage) { _context->ChangeStage(newStage); }
 
 void LevelManager::Play() {
-    if (auto* ui = UI()) ui->HideStartPanel();
+    _context->OnPlay.Raise();
     if (auto* movement = UnitsMovementController()) {
         auto* board = UnitsMergeController();
         movement->StartMoving(board ? board->GetUnits() : std::vector<Unit*>{});
@@ -102,8 +132,10 @@ void LevelManager::CheckForTheEndOfChunks() {
 }
 
 void LevelManager::Win() {
-    if (_stage == LevelStage::Finish) return;
-    Game::PrefsContainer& prefs = *_prefsContainer;
+    if (Stage() == LevelStage::Finish) return;
+    // The new level, the high score and the earned money reach the save together.
+    Engine::PreferenceStore::Transaction levelChange(_context->Store());
+    Game::PrefsContainer& prefs = _context->PrefsContainer();
     prefs.SetHighScore(0.0f);
     prefs.SetLevel(SaturatingAdd(prefs.Level(), 1));
     MountainController* mountain = _mountainController.Get();
@@ -117,26 +149,29 @@ void LevelManager::Win() {
         });
     }
     if (auto* movement = UnitsMovementController()) movement->MoveToFinishChunk(finish);
-    if (auto* ui = UI()) ui->OpenWinPanel(prefs.EarnedMoney());
+    _context->OnWon.Raise(prefs.EarnedMoney());
     prefs.SetEarnedMoney(0);
+    levelChange.Commit();
     ChangeStage(LevelStage::Finish);
 }
 
 void LevelManager::Lose() {
-    if (_stage == LevelStage::Finish) return;
+    if (Stage() == LevelStage::Finish) return;
+    Game::PrefsContainer& prefs = _context->PrefsContainer();
     if (auto* movement = UnitsMovementController()) {
         const float distance = movement->TotalClimbedDistance();
-        if (distance > _prefsContainer->HighScore()) _prefsContainer->SetHighScore(distance);
+        if (distance > prefs.HighScore()) prefs.SetHighScore(distance);
     }
-    if (auto* ui = UI()) ui->OpenLosePanel();
+    _context->OnLost.Raise();
     ChangeStage(LevelStage::Finish);
 }
 
 void LevelManager::OnMoneyAdd(int money) {
-    _prefsContainer->SetEarnedMoney(SaturatingAdd(_prefsContainer->EarnedMoney(), money));
+    Game::PrefsContainer& prefs = _context->PrefsContainer();
+    prefs.SetEarnedMoney(SaturatingAdd(prefs.EarnedMoney(), money), Engine::PrefWrite::Coalesced);
 }
 
-void LevelManager::AddMoney(int value) { _moneyObserver->AddMoney(value); }
+void LevelManager::AddMoney(int value) { _context->MoneyObserver().AddMoney(value); }
 
 void LevelManager::Restart() {
     AppCore::ISceneManager* scenes = AppCore::SceneManager::Instance();
@@ -144,12 +179,19 @@ void LevelManager::Restart() {
 }
 
 void LevelManager::NextLevel() {
-    _prefsContainer->SetLevel(SaturatingAdd(_prefsContainer->Level(), 1));
+    {
+        Engine::PreferenceStore::Transaction levelChange(_context->Store());
+        Game::PrefsContainer& prefs = _context->PrefsContainer();
+        prefs.SetLevel(SaturatingAdd(prefs.Level(), 1));
+    }
     Restart();
 }
 
 void LevelManager::FirstLevel() {
-    _prefsContainer->SetLevel(0);
+    {
+        Engine::PreferenceStore::Transaction levelChange(_context->Store());
+        _context->PrefsContainer().SetLevel(0);
+    }
     Restart();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/EngineObject.h"
 #include "engine/Event.h"
 #include "engine/StaticReset.h"
+#include "game/level/LevelContext.h"
 #include "game/level/LevelStage.h"
 #include "game/level/MoneyObserver.h"
 #include "game/level/PrefsContainer.h"
@@ -24,15 +25,21 @@ class UnitsMergeController;
 class UnitsMovementController;
 class UpgradesSettings;
 
-/// Controller of one level attempt and the registry of the game scene's controllers: every
-/// game component reaches the wallet, saved progress, tuning, interface, camera, board and
-/// climb controller through Instance(). Runs the stage machine Start -> Playing -> Finish and
-/// carries out the win and the loss in their fixed order of effects.
+/// Controller of one level attempt, the game scene's entry. Owns the level's context (wallet,
+/// saved progress, tuning, shop, stage) and, on creation, hands it with the climb controller,
+/// the board and the camera to every component of the scene that takes them; the flow above
+/// (tutorial, mountain, cheats) still finds it through Instance(). Runs the stage machine
+/// Start -> Playing -> Finish and carries out the win and the loss in their fixed order of
+/// effects; the interface hears them through the context's events (OnPlay, OnWon, OnLost).
 ///
 /// Its creation step sets up the mountain, the board and the tutorial (in that order), so the
 /// scene must set the authored references before the object's creation runs (build it inside
-/// a scene or template build). Owns its wallet and saved-progress accessor.
+/// a scene or template build). A purchase, a merge and a change of the saved level are each one
+/// save transaction.
 class LevelManager : public Engine::Component {
+    // First, so that the public event reference below can bind to it.
+    std::shared_ptr<LevelContext> _context;
+
 public:
     LevelManager();
     ~LevelManager() override;
@@ -40,12 +47,14 @@ public:
     /// The live level controller, or nullptr. Transient, do not store.
     static LevelManager* Instance() { return _instance.Get(); }
 
-    /// Raised after every stage change, once the new stage is stored.
-    Engine::Event<> OnStageChanged;
+    /// Raised after every stage change, once the new stage is stored (the context's event).
+    Engine::Event<>& OnStageChanged;
 
-    LevelStage Stage() const { return _stage; }
-    Game::MoneyObserver& MoneyObserver() { return *_moneyObserver; }
-    Game::PrefsContainer& PrefsContainer() { return *_prefsContainer; }
+    /// The level's context, made at construction; the scene hands it to its components.
+    const std::shared_ptr<LevelContext>& Context() const { return _context; }
+    LevelStage Stage() const { return _context->Stage(); }
+    Game::MoneyObserver& MoneyObserver() { return _context->MoneyObserver(); }
+    Game::PrefsContainer& PrefsContainer() { return _context->PrefsContainer(); }
     // Authored references; nullptr when the scene left them out (or they were destroyed).
     Game::UIManager* UI() const;
     Engine::WindZone* RopeWind() const;
@@ -54,6 +63,11 @@ public:
     Game::UnitsMergeController* UnitsMergeController() const;
     Game::UnitsMovementController* UnitsMovementController() const;
     Game::CameraController* CameraController() const;
+
+    /// Gives the context, the climb controller and the board to every component of the scene
+    /// that takes them and has none yet, and sets the feedback listening. Runs on creation;
+    /// call it again after building more components into a live level (tests, tools).
+    void HandOutContext();
 
     /// Control binding: starts the climb (does not look at the stage).
     void Play();
@@ -89,16 +103,11 @@ private:
     void CheckForTheEndOfChunks();
     void OnMoneyAdd(int money);
 
+
     static inline Engine::Ref<LevelManager> _instance;
     static inline Engine::StaticReset _resetInstance{[] { _instance.Reset(); }};
 
-    LevelStage _stage = LevelStage::Start;
-    std::unique_ptr<Game::MoneyObserver> _moneyObserver;
-    std::unique_ptr<Game::PrefsContainer> _prefsContainer;
     Engine::Ref<Game::UIManager> _ui;
-    Engine::Ref<Engine::WindZone> _ropeWind;
-    Engine::Ref<Game::LevelSettings> _levelSettings;
-    Engine::Ref<Game::UpgradesSettings> _upgradesSettings;
     Engine::Ref<Game::UnitsMergeController> _unitsMergeController;
     Engine::Ref<Game::UnitsMovementController> _unitsMovementController;
     Engine::Ref<Game::CameraController> _cameraController;

@@ -6,15 +6,7 @@ namespace Game {
 /// Buys a level-1 climber onto the first free place of the board; disabled while the board is full.
 class BuyClimberButton : public UpgradeButton {
 public:
-    /// Affordable and the board has an empty place.
-    bool IsEnabled() override;
-
-protected:
-    int _level() const override;
-    void Set_level(int value) override;
-    int _price() const override;
-    void OnBought() override;
-    void Start() override;
+    BuyClimberButton() : UpgradeButton(PurchaseKind::Climber) {}
 };
 
 }  // namespace Game

@@ -7,8 +7,8 @@
 #include "engine/ui/Text.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/flow/LevelManager.h"
 #include "game/interface/NumberFormat.h"
+#include "game/level/LevelContext.h"
 
 namespace Game {
 
@@ -42,7 +42,7 @@ void ClimbedDistanceView::SetHeight(float y) {
 }
 
 void ClimbedDistanceView::Start() {
-    LevelManager* level = LevelManager::Instance();
+    LevelContext* level = Context();
     if (!level) return;
     if (level->Stage() == LevelStage::Playing) {
         OnStageChanged();
@@ -53,21 +53,21 @@ void ClimbedDistanceView::Start() {
 }
 
 void ClimbedDistanceView::OnStageChanged() {
-    LevelManager* level = LevelManager::Instance();
+    LevelContext* level = Context();
     if (!level) return;
     if (level->Stage() == LevelStage::Finish) {
         GetObject().SetActive(false);
     } else if (level->Stage() == LevelStage::Playing) {
-        auto* movement = level->UnitsMovementController();
+        auto* movement = ClimbController();
         Unit* leader = movement ? movement->FirstUnit() : nullptr;
         _followTarget = leader ? &leader->GetObject() : nullptr;
     }
 }
 
 void ClimbedDistanceView::Update() {
-    LevelManager* level = LevelManager::Instance();
+    LevelContext* level = Context();
     if (!level || level->Stage() != LevelStage::Playing) return;
-    if (auto* movement = level->UnitsMovementController())
+    if (auto* movement = ClimbController())
         if (auto* text = _distanceDisplay.Get()) {
             // Rewritten only when it changes; a text this short stays inside the string itself.
             std::array<char, 64> buf;

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/Component.h"
 #include "engine/EngineObject.h"
+#include "game/climbers/ClimbUser.h"
+#include "game/level/LevelContextUser.h"
 
 namespace Engine {
 class Text;
@@ -12,7 +14,7 @@ namespace Game {
 /// component's own object is moved to the leader's height plus the offset every frame of the
 /// run and hidden when the level ends. Built in code: on a world-space canvas object with a
 /// Text on it or below it (found on creation unless set).
-class ClimbedDistanceView : public Engine::Component {
+class ClimbedDistanceView : public Engine::Component, public LevelContextUser, public ClimbUser {
 public:
     /// Listener of the level's stage changes: Finish hides the readout, Playing follows the leader.
     void OnStageChanged();

@@ -1,12 +1,12 @@
 #include "game/interface/HighScoreView.h"
 
 #include "engine/SceneObject.h"
-#include "game/flow/LevelManager.h"
+#include "game/level/LevelContext.h"
 
 namespace Game {
 
 void HighScoreView::Start() {
-    LevelManager* level = LevelManager::Instance();
+    LevelContext* level = Context();
     if (!level) return;
     const float highScore = level->PrefsContainer().HighScore();
     if (highScore <= 0.0f) GetObject().SetActive(false);

@@ -2,7 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Text.h"
-#include "game/flow/LevelManager.h"
+#include "game/level/LevelContext.h"
 
 namespace Game {
 
@@ -13,7 +13,7 @@ void LevelNumberView::OnCreate() {
 }
 
 void LevelNumberView::Start() {
-    LevelManager* level = LevelManager::Instance();
+    LevelContext* level = Context();
     auto* text = _levelNubmerDisplay.Get();
     if (!level || !text) return;
     text->SetText("Level " + std::to_string(static_cast<long long>(level->PrefsContainer().Level()) + 1));

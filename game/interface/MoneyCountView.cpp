@@ -3,7 +3,7 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/interface/IntExtensions.h"
-#include "game/flow/LevelManager.h"
+#include "game/level/LevelContext.h"
 #include "toolkit/TweenExtensions.h"
 
 namespace Game {
@@ -13,7 +13,7 @@ using QuickPrototyping::TweenExtensions;
 void MoneyCountView::SetCountDisplay(Engine::Text* text) { _countDisplay = text; }
 
 Game::MoneyObserver* MoneyCountView::_moneyObserver() const {
-    LevelManager* level = LevelManager::Instance();
+    LevelContext* level = Context();
     return level ? &level->MoneyObserver() : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/EngineObject.h"
 #include "engine/tween/Sequence.h"
+#include "game/level/LevelContextUser.h"
 
 namespace Engine {
 class Text;
@@ -16,7 +17,7 @@ class MoneyObserver;
 /// The balance on the game screen: follows the wallet, punches its coin icon on every change
 /// and flashes and pulses the text when a purchase is refused. Built in code: the balance Text
 /// on its object or below it (found on creation unless set) and, optionally, the icon.
-class MoneyCountView : public Engine::Component {
+class MoneyCountView : public Engine::Component, public LevelContextUser {
 public:
     /// Listener of the wallet's balance changes: the icon punch, then the text.
     void OnCountChanged();

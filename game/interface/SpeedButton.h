@@ -5,11 +5,8 @@ namespace Game {
 
 /// Raises the climbing speed of the level being played.
 class SpeedButton : public UpgradeButton {
-protected:
-    int _level() const override;
-    void Set_level(int value) override;
-    int _price() const override;
-    void OnBought() override;
+public:
+    SpeedButton() : UpgradeButton(PurchaseKind::Speed) {}
 };
 
 }  // namespace Game

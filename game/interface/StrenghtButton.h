@@ -5,11 +5,8 @@ namespace Game {
 
 /// Raises the safe distance (stamina) of the level being played.
 class StrenghtButton : public UpgradeButton {
-protected:
-    int _level() const override;
-    void Set_level(int value) override;
-    int _price() const override;
-    void OnBought() override;
+public:
+    StrenghtButton() : UpgradeButton(PurchaseKind::Stamina) {}
 };
 
 }  // namespace Game

@@ -4,7 +4,6 @@
 #include "engine/ui/CanvasSystem.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/TapsPerSecondView.h"
-#include "game/flow/LevelManager.h"
 
 namespace Game {
 
@@ -20,8 +19,7 @@ void TapControl::OnDisable() {
 }
 
 void TapControl::Tap() {
-    LevelManager* level = LevelManager::Instance();
-    if (auto* movement = level ? level->UnitsMovementController() : nullptr) movement->SpeedUp();
+    if (auto* movement = ClimbController()) movement->SpeedUp();
     if (auto* taps = _tapsPerSecondView.Get()) taps->AddTap();
 }
 

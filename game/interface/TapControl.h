@@ -2,6 +2,7 @@
 #include "engine/Component.h"
 #include "engine/EngineObject.h"
 #include "engine/Event.h"
+#include "game/climbers/ClimbUser.h"
 
 namespace Game {
 
@@ -10,8 +11,8 @@ class TapsPerSecondView;
 /// The player's tap: while its object is active, every pointer press that hits no interface
 /// target (anywhere off the buttons above it) speeds the rope team up once and counts one tap
 /// on the taps-per-second readout. Built in code: put it on the game panel (so it stops with
-/// the panel) and set the readout; the climb controller is the level's.
-class TapControl : public Engine::Component {
+/// the panel) and set the readout; the level hands in its climb controller.
+class TapControl : public Engine::Component, public ClimbUser {
 public:
     /// One tap: UnitsMovementController::SpeedUp and TapsPerSecondView::AddTap.
     void Tap();

@@ -54,14 +54,14 @@ UnitLevelView* UIManager::SpawnUnitLevelView() {
 
 void UIManager::HideStartPanel() { SetActive(_startPanel, false); }
 
-void UIManager::OpenPanel(Engine::CanvasGroup* panel, float delay, std::function<void()> onShown) {
+Engine::Tween UIManager::OpenPanel(Engine::CanvasGroup* panel, float delay, std::function<void()> onShown) {
     SetActive(_gamePanel, false);
-    if (!panel) return;
+    if (!panel) return {};
     panel->GetObject().SetActive(true);
     panel->SetInteractable(false);
     panel->SetAlpha(0.0f);
     Engine::Ref<Engine::CanvasGroup> ref(panel);
-    Engine::Tween::To(
+    return Engine::Tween::To(
         panel, [ref] { return ref ? ref->Alpha() : 0.0f; },
         [ref](float a) {
             if (auto* g = ref.Get()) g->SetAlpha(a);
@@ -78,9 +78,22 @@ void UIManager::OpenLosePanel() { OpenPanel(_losePanel.Get(), kLosePanelDelay, {
 
 void UIManager::OpenWinPanel(int earnedMoney) {
     Engine::Ref<EarnedMoneyView> view = _earnedMoneyView;
-    OpenPanel(_winPanel.Get(), kWinPanelDelay, [view, earnedMoney] {
+    _winEarnedMoney = earnedMoney;
+    _winPanelTweener = OpenPanel(_winPanel.Get(), kWinPanelDelay, [view, earnedMoney] {
         if (auto* v = view.Get()) v->AnimateTo(earnedMoney);
     });
+}
+
+bool UIManager::ShowWinPanelNow() {
+    Engine::CanvasGroup* panel = _winPanel.Get();
+    // Only a panel still waiting, unseen: one already fading in goes on as it is.
+    if (!panel || !_winPanelTweener.IsActive() || !_winPanelTweener.IsPlaying() || panel->Alpha() > 0.0f) return false;
+    _winPanelTweener.Kill(false);
+    Engine::Ref<EarnedMoneyView> view = _earnedMoneyView;
+    _winPanelTweener = OpenPanel(panel, 0.0f, [view, earned = _winEarnedMoney] {
+        if (auto* v = view.Get()) v->AnimateTo(earned);
+    });
+    return true;
 }
 
 void UIManager::ChangeDebugPanelState(bool newState) { SetActive(_debugPanel, newState); }

@@ -38,6 +38,10 @@ public:
     /// Hides the game panel; the win panel fades in after 13 s (0.25 s), then takes clicks and
     /// counts `earnedMoney` (the money earned since the last win) up.
     virtual void OpenWinPanel(int earnedMoney);
+    /// The win panel, still waiting out its delay, fades in now (0.25 s) and then counts up as
+    /// it would have. False (and nothing changes) when no win panel is waiting: none opened, or
+    /// it is fading in or shown already.
+    virtual bool ShowWinPanelNow();
     virtual void ChangeDebugPanelState(bool newState);
     /// Shows the clouds overlay and fades it in from transparent (seconds).
     virtual void EnableClouds(float duration);
@@ -64,7 +68,7 @@ private:
     static void SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active);
     static Engine::CanvasGroup* GroupOf(Engine::SceneObject* panel);
     /// Shows a panel see-through and unclickable, fading it in after `delay`.
-    void OpenPanel(Engine::CanvasGroup* panel, float delay, std::function<void()> onShown);
+    Engine::Tween OpenPanel(Engine::CanvasGroup* panel, float delay, std::function<void()> onShown);
     /// Fades the clouds' alpha to `to` (from `from` when it is 0 or more); fading out hides them.
     void FadeClouds(float from, float to, float duration);
 
@@ -79,6 +83,8 @@ private:
     Engine::Ref<Engine::CanvasGroup> _winPanel;
     Engine::Ref<Engine::SceneObject> _debugPanel;
     Engine::Tween _cloudsTweener;
+    Engine::Tween _winPanelTweener;  ///< the win panel's delayed fade
+    int _winEarnedMoney = 0;
 };
 
 }  // namespace Game

@@ -3,8 +3,7 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "game/climbers/UnitsMovementController.h"
-#include "game/flow/LevelManager.h"
-#include "game/level/UpgradesSettings.h"
+#include "game/level/LevelContext.h"
 
 namespace Game {
 
@@ -16,11 +15,10 @@ void UnitsSpeedView::OnCreate() {
 
 void UnitsSpeedView::Update() {
     Engine::Image* fill = _fill.Get();
-    LevelManager* level = LevelManager::Instance();
+    auto* movement = ClimbController();
+    LevelContext* level = movement ? movement->Context() : nullptr;
     if (!fill || !level) return;
-    auto* upgrades = level->UpgradesSettings();
-    auto* movement = level->UnitsMovementController();
-    const float max = upgrades ? upgrades->GetCurrentMaxSpeed(level->PrefsContainer().Level()) : 0.0f;
+    const float max = level->UpgradesSettings() ? level->Shop().GetCurrentMaxSpeed() : 0.0f;
     // SetFillAmount clamps to 0..1.
     fill->SetFillAmount(max == 0.0f || !movement ? 0.0f : movement->CurrentSpeed() / max);
 }

@@ -4,7 +4,6 @@
 #include "engine/ui/Text.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/NumberFormat.h"
-#include "game/flow/LevelManager.h"
 
 namespace Game {
 
@@ -16,8 +15,7 @@ void UnitsTirednessIncreseView::OnCreate() {
 
 void UnitsTirednessIncreseView::Update() {
     Engine::Text* text = _textDisplay.Get();
-    LevelManager* level = LevelManager::Instance();
-    auto* movement = level ? level->UnitsMovementController() : nullptr;
+    auto* movement = ClimbController();
     if (!text || !movement) return;
     text->SetText("Tiredness increse\nCurrent: " + NumberFormat::Fixed(movement->CurrentTirednessIncrese(), 2) +
                   "\nsafe distance: " + NumberFormat::Fixed(movement->CurrentSafeDisatance(), 2) + "\n");

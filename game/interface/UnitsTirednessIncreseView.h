@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Component.h"
 #include "engine/EngineObject.h"
+#include "game/climbers/ClimbUser.h"
 
 namespace Engine {
 class Text;
@@ -10,7 +11,7 @@ namespace Game {
 
 /// Debug figures of the tiredness: the current rate and the safe distance, three lines.
 /// Built in code: a Text on its object or below it (found on creation unless set).
-class UnitsTirednessIncreseView : public Engine::Component {
+class UnitsTirednessIncreseView : public Engine::Component, public ClimbUser {
 public:
     // Authoring only.
     void SetTextDisplay(Engine::Text* text);

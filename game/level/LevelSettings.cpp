@@ -6,8 +6,24 @@
 #include "engine/Log.h"
 #include "engine/TemplateRegistry.h"
 #include "engine/JsonFields.h"
+#include "game/level/ValueRange.h"
 
 namespace Game {
+namespace {
+// Our ranges (the tuning leaves them open). A merge takes at least two climbers and earnings
+// grow as its power, so a large one overflows at once; a mountain has at least one chunk of a
+// real height; the speed multiplier lives in [0, 1], so a tap adds a share of it and the decay
+// per second past 100 only stops the climb.
+constexpr int kMinUnitsForMerge = 2;
+constexpr int kMaxUnitsForMerge = 10;
+constexpr int kMaxChunksInLevel = 1000;
+constexpr float kMinChunksOffset = 1.0f;
+constexpr float kMaxChunksOffset = 1000.0f;
+constexpr float kMaxSpeedReduce = 100.0f;
+constexpr float kMinAddSpeedByTap = 0.001f;
+constexpr int kMaxBaseEarning = 1'000'000;
+constexpr const char* kOwner = "LevelSettings";
+}  // namespace
 
 const Engine::ObjectTemplate* LevelSettings::GetUnitByLevel(int level) const {
     if (_units.empty()) {
@@ -51,6 +67,19 @@ void LevelSettings::ReadJson(const nlohmann::json& json) {
             levels[i].ReadJson((*it)[i], "Levels[" + std::to_string(i) + "]");
         _levels = std::move(levels);
     }
+    Validate();
+}
+
+void LevelSettings::Validate() {
+    const LevelSettings d;  // construction defaults, for values that are not numbers
+    _unitsForMerge = ValueRange::Clamp(kOwner, "UnitsForMerge", _unitsForMerge, kMinUnitsForMerge, kMaxUnitsForMerge);
+    _chunksInLevel = ValueRange::Clamp(kOwner, "ChunksInLevel", _chunksInLevel, 1, kMaxChunksInLevel);
+    _chunksOffset = ValueRange::Clamp(kOwner, "ChunksOffset", _chunksOffset, kMinChunksOffset, kMaxChunksOffset,
+                                      d._chunksOffset);
+    _speedReduce = ValueRange::Clamp(kOwner, "SpeedReduce", _speedReduce, 0.0f, kMaxSpeedReduce, d._speedReduce);
+    _addSpeedByTap =
+        ValueRange::Clamp(kOwner, "AddSpeedByTap", _addSpeedByTap, kMinAddSpeedByTap, 1.0f, d._addSpeedByTap);
+    _baseEarning = ValueRange::Clamp(kOwner, "BaseEarning", _baseEarning, 0, kMaxBaseEarning);
 }
 
 }  // namespace Game

@@ -39,7 +39,10 @@ public:
     LevelInfo GetLevelInfoByLevel(int level) const;
     size_t LevelCount() const { return _levels.size(); }
     size_t UnitCount() const { return _units.size(); }
+    /// The template name of a climber level (1 .. UnitCount()), as authored.
+    const std::string& UnitName(size_t level) const { return _units.at(level - 1); }
 
+    /// Fields from the file, each then held in its range (one warning per field replaced).
     void ReadJson(const nlohmann::json& json) override;
 
     // Authoring in code (tests and built-in content).
@@ -50,6 +53,8 @@ public:
     void SetLevels(std::vector<LevelInfo> levels) { _levels = std::move(levels); }
 
 private:
+    void Validate();
+
     int _unitsForMerge = 3;
     int _chunksInLevel = 1;
     float _chunksOffset = 20.0f;

@@ -2,12 +2,15 @@
 #include <string>
 
 #include "engine/Resources.h"
+#include "game/level/PurchaseKind.h"
 
 namespace Game {
 
+class Shop;
+
 /// Upgrade tuning: the four price curves, the speed and safe-distance steps and the tiredness
-/// constants, with the purchase counters and the bought speed and safe distance kept in the
-/// preference store (never cached). Loaded from "UpgradesSettings.json"; fields the file leaves
+/// constants. The purchase counters and the bought speed and safe distance are the shop's
+/// (Game::Shop); the stored properties here reach them through a shop over the runtime's save. Loaded from "UpgradesSettings.json"; fields the file leaves
 /// out keep their construction defaults. Keys are the field names without a leading
 /// underscore ("climbersBaseCost", "TirednessReduce").
 class UpgradesSettings : public Engine::Asset {
@@ -37,6 +40,17 @@ public:
     int StaminaLevel() const;
     void SetStaminaLevel(int value);
 
+    /// The price curve of a purchase: the first price and the increase per purchase.
+    int BaseCost(PurchaseKind kind) const;
+    int ExtraCostPerLvl(PurchaseKind kind) const;
+    /// Maximum climbing speed before any upgrade, and the step of one upgrade (units per second).
+    float BaseSpeed() const { return _baseSpeed; }
+    float ExtraSpeedPerUpgrade() const { return _extraSpeedPerUpgrade; }
+    /// Our caps: a bought speed past kMaxSpeed would win a level in a frame; a safe distance
+    /// past kMaxSafeDistance is no longer a distance anyone climbs.
+    static constexpr float kMaxSpeed = 50.0f;
+    static constexpr float kMaxSafeDistance = 1.0e6f;
+
     /// Tiredness a resting climber loses per second.
     float TirednessReduce() const { return _tirednessReduce; }
     float TirednessExponentialMultiplier() const { return _tirednessExponentialMultiplier; }
@@ -46,9 +60,13 @@ public:
     float MaxTirednessIncrese() const { return _maxTirednessIncrese; }
     float MinTirednessIncrese() const { return _minTirednessIncrese; }
 
+    /// Fields from the file, each then held in its range (one warning per field replaced).
     void ReadJson(const nlohmann::json& json) override;
 
 private:
+    void Validate();
+    Shop StoredShop() const;
+    int Priced(PurchaseKind kind) const;
     int _climbersBaseCost = 100;
     int _climbersExtraCostPerLvl = 250;
     int _mergeBaseCost = 300;
@@ -57,7 +75,6 @@ private:
     float _extraSpeedPerUpgrade = 0.05f;
     int _speedBaseCost = 250;
     int _speedExtraCostPerLvl = 250;
-    const std::string _currentMaxSpeedKey = "current_max_speed";
     float _tirednessReduce = 1.4f;
     float _tirednessExponentialMultiplier = 0.05f;
     float _tirednessExponent = 2.0f;
@@ -66,10 +83,6 @@ private:
     float _minTirednessIncrese = 0.1f;
     int _staminaBaseCost = 250;
     int _staminaExtraCostPerLvl = 250;
-    const std::string _safeDistanceKey = "safe_distance_key";
-    /// base followed by the level number, in _keyBuffer (valid until the next call).
-    const std::string& LevelKey(const std::string& base, int level) const;
-    mutable std::string _keyBuffer;
 };
 
 }  // namespace Game

@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
-#include "game/climbers/Unit.h"
-#include "game/climbers/UnitsMovementController.h"
-#include "game/flow/LevelManager.h"
+#include "engine/Transform.h"
 
 namespace Game {
 
 void EnvParticles::UpdatePosition() {
-    LevelManager* level = LevelManager::Instance();
-    UnitsMovementController* movement = level ? level->UnitsMovementController() : nullptr;
-    Unit* first = movement ? movement->FirstUnit() : nullptr;
+    Engine::Transform* first = _leader ? _leader() : nullptr;
     if (!first) return;
     glm::vec3 p = GetTransform().Position();
-    p.y = std::max(_minHeight, first->GetTransform().Position().y + _offset);
+    p.y = std::max(_minHeight, first->Position().y + _offset);
     GetTransform().SetPosition(p);
 }
 

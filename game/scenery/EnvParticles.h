@@ -1,5 +1,11 @@
 #pragma once
+#include <functional>
+
 #include "engine/Component.h"
+
+namespace Engine {
+class Transform;
+}
 
 namespace Game {
 
@@ -8,6 +14,10 @@ namespace Game {
 class EnvParticles : public Engine::Component {
 public:
     void UpdatePosition();
+
+    /// The leader to follow (nullptr while there is none); handed in by the level.
+    void SetLeader(std::function<Engine::Transform*()> leader) { _leader = std::move(leader); }
+    bool HasLeader() const { return static_cast<bool>(_leader); }
 
     // Authoring only.
     void SetMinHeight(float height) { _minHeight = height; }
@@ -19,6 +29,7 @@ protected:
 private:
     float _minHeight = 10.0f;
     float _offset = 0.0f;
+    std::function<Engine::Transform*()> _leader;
 };
 
 }  // namespace Game

@@ -3,14 +3,14 @@
 #include "engine/SceneObject.h"
 #include "engine/physics/RopeSolver.h"
 #include "engine/physics/WindZone.h"
-#include "game/flow/LevelManager.h"
 
 namespace Game {
 
+void WindSubscriber::SetRopeWind(Engine::WindZone* wind) { _ropeWind = wind; }
+
 void WindSubscriber::Start() {
     _solver = GetComponent<Engine::RopeSolver>();
-    LevelManager* level = LevelManager::Instance();
-    Engine::WindZone* wind = level ? level->RopeWind() : nullptr;
+    Engine::WindZone* wind = _ropeWind.Get();
     if (!wind || !_solver) return;
     wind->AddSolver(_solver.Get());
     // A zone takes up its list when it is enabled. One that is blowing is cycled; one still

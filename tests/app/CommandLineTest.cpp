@@ -127,6 +127,10 @@ TEST(CommandLine, ARecordPathThatIsTheSaveOrItsCompanionsUnderAnySpellingIsRefus
         const std::string why = CommandLine::RecordPathConflict(c.record, save);
         EXPECT_EQ(!why.empty(), c.refused) << c.record << ": " << why;
     }
+    // A save whose folder the store has yet to make.
+    const std::string later = (dir / "later" / "deep" / "p.sqlite").string();
+    EXPECT_FALSE(CommandLine::RecordPathConflict((dir / "later" / "." / "deep" / "p.sqlite-wal").string(), later).empty());
+    EXPECT_TRUE(CommandLine::RecordPathConflict((dir / "later" / "deep" / "r.txt").string(), later).empty());
     // The save spelt differently on its side too, before it exists.
     EXPECT_FALSE(CommandLine::RecordPathConflict((dir / "folder" / "fresh.sqlite").string(),
                                                  (dir / "saves" / "sub" / ".." / "fresh.sqlite").string())

@@ -34,6 +34,7 @@
 #include "game/climbers/UnitTiredness.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
+#include "game/interface/ClimbFeedback.h"
 #include "game/interface/UIManager.h"
 #include "game/interface/UnitLevelView.h"
 #include "game/flow/Cheats.h"
@@ -228,6 +229,7 @@ inline void BuildScene(Engine::Scene& scene, int places = 6,
 
     Engine::SceneObject* uiObject = runtime.CreateObject("UI");
     auto* ui = uiObject->AddComponent<RecordingUI>();
+    uiObject->AddComponent<Game::ClimbFeedback>();
     ui->SetUnitLevelViewTemplate(*runtime.GetModule<Engine::TemplateRegistry>().Find("TestLevelLabel"));
     ui->SetStartPanel(uiObject->CreateChild("StartPanel"));
     ui->SetGamePanel(uiObject->CreateChild("GamePanel"));

@@ -8,6 +8,7 @@
 #include "app/content/ContentSounds.h"
 #include "app/content/GameAudio.h"
 #include "app/content/GameSoundEvents.h"
+#include "app/content/MusicComposer.h"
 #include "appcore/audio/AudioContainerExtensions.h"
 #include "appcore/audio/AudioGroupManager.h"
 #include "appcore/audio/AudioStream.h"
@@ -20,6 +21,7 @@
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/BuyClimberButton.h"
+#include "game/interface/TapControl.h"
 #include "game/flow/LevelManager.h"
 #include "toolkit/UI/SettingsToggles.h"
 #include "toolkit/UI/SimpleSettingsButton.h"
@@ -126,12 +128,14 @@ TEST_F(GameAudioTest, EachLookHasItsLoopInTheMusicGroup) {
     Level().PrefsContainer().SetLevel(6);
     R().LoadScene("Game");
     Frames(2);
+    // Level 7 (stored as 6): the second look in its second form, as the scenery shows it.
     EXPECT_EQ(Audio().MusicLook(), 1);
+    EXPECT_EQ(Audio().MusicVariant(), 1);
     FramesUntilMusic();
     AppCore::AudioStream* next = Audio().MusicStream();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, music);
-    EXPECT_EQ(next->Clip()->Name(), Content::ContentSounds::Music(1)->Name());
+    EXPECT_EQ(next->Clip()->Name(), Content::MusicComposer::Name(1, 1));
     Seconds(GameAudio::kMusicFadeOut + 0.5);
     EXPECT_FALSE(music->Source()->IsPlaying()) << "the old look's loop has faded out and stopped";
     const auto loops = MusicGroup().GetStreams(std::string(GameAudio::kMusicID));
@@ -140,7 +144,7 @@ TEST_F(GameAudioTest, EachLookHasItsLoopInTheMusicGroup) {
 }
 
 // Taps on the rock while climbing each play the tock, at pitches that keep changing; the same
-// presses before the climb do nothing.
+// presses before the climb are silent.
 TEST_F(GameAudioTest, TapsOnTheRockPlayAVaryingTock) {
     R().GetInput().PressPointer({540.0f, 900.0f});
     Frames(1);
@@ -162,6 +166,11 @@ TEST_F(GameAudioTest, TapsOnTheRockPlayAVaryingTock) {
         Frames(7);  // about 7 taps a second: each tock has ended before the next
     }
     EXPECT_GE(pitches.size(), 4u);
+    // A tap of the autoplayer or a replay goes to the tap control directly: heard the same.
+    Frames(10);
+    ASSERT_EQ(Playing(Audio().TapClip()), 0u);
+    R().FindComponent<Game::TapControl>()->Tap();
+    EXPECT_EQ(Playing(Audio().TapClip()), 1u);
 }
 
 // Holds pay with a coin sound, no more often than the coin interval; purchases and refused

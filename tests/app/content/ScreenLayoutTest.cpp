@@ -105,8 +105,10 @@ protected:
     void SetUp() override { RegisterScenes(R()); }
 
     // A fresh game scene on this screen with this saved progress.
-    void Load(int level, int balance, int climbers, bool tutorialDone = true, bool alreadyLost = true) {
+    void Load(int level, int balance, int climbers, bool tutorialDone = true, bool alreadyLost = true,
+              float best = 57.9f) {
         auto& prefs = R().Prefs();
+        prefs.SetFloat("highScore", best);
         prefs.SetInt("level", level - 1);
         prefs.SetInt("Money", balance);
         prefs.SetInt("tutorial_compliete", tutorialDone ? 1 : 0);

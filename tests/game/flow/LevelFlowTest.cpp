@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -187,12 +189,38 @@ TEST_F(LevelFlowTest, TheDebugSwitchStartsShownAndFollowsTheConsole) {
     EXPECT_FALSE(option->get());
 }
 
+// A saved speed that is not a number won at once, 1e30 won from the foot of the mountain and a
+// negative one never ended: each now climbs at the base speed (12 in the test tuning), or at
+// the cap, and the attempt goes on as any other.
+TEST_F(LevelFlowTest, ADamagedSavedSpeedClimbsAtASaneSpeed) {
+    struct Case {
+        float stored;
+        float speed;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : std::vector<Case>{{std::nanf(""), 12.0f}, {inf, 12.0f}, {-0.5f, 12.0f}, {1e30f, 50.0f}}) {
+        FreshRuntime();
+        Prepare();
+        Prefs().SetFloat("current_max_speed0", c.stored);
+        LoadGame();
+        Level().Play();
+        HoldSpace(true);
+        Frames(30);
+        EXPECT_FLOAT_EQ(Movement().CurrentSpeed(), c.speed) << c.stored;
+        EXPECT_TRUE(std::isfinite(Movement().TotalClimbedDistance())) << c.stored;
+        EXPECT_EQ(Level().Stage(), Game::LevelStage::Playing) << c.stored;
+        EXPECT_LT(Movement().TotalClimbedDistance(), 98.0f) << c.stored;
+        HoldSpace(false);
+    }
+}
+
 TEST_F(LevelFlowTest, StoredLevelNumbersOfAnySizePickADescription) {
     struct Case {
         int stored;
         float fogRed;
     };
-    for (const Case& c : std::vector<Case>{{-7, 0.9f}, {INT_MAX, 0.9f}, {INT_MIN, 0.1f}, {2, 0.1f}}) {
+    // A level below 0 is a damaged save: it plays level 0 (the first description).
+    for (const Case& c : std::vector<Case>{{-7, 0.1f}, {INT_MAX, 0.9f}, {INT_MIN, 0.1f}, {2, 0.1f}}) {
         FreshRuntime();
         Prepare();
         Prefs().SetInt("level", c.stored);

@@ -77,9 +77,15 @@ TEST_F(MountainTest, FewerThanTwoChunksPlaceTheFinishOnceDuringInitialize) {
         int chunks;
         float finishHeight;
     };
-    for (const Case& c : std::vector<Case>{{1, 20.0f}, {0, 0.0f}}) {
+    // ChunksInLevel 0 is out of range and plays as 1.
+    struct Row {
+        int authored;
+        Case played;
+    };
+    for (const Row& row : std::vector<Row>{{1, {1, 20.0f}}, {0, {1, 20.0f}}}) {
+        const Case& c = row.played;
         FreshRuntime();
-        Prepare(R"({"ChunksInLevel": )" + std::to_string(c.chunks) +
+        Prepare(R"({"ChunksInLevel": )" + std::to_string(row.authored) +
                 R"(, "Units": ["TestClimber1"], "Levels": [{"FinishChunk": "TestFinishChunk", "Chunks": ["TestChunk"]}]})");
         LoadGame();
         ASSERT_NE(Mountain().SpawnedFinishChunk(), nullptr) << c.chunks;

@@ -106,13 +106,16 @@ TEST_F(ReadoutsTest, SpeedGaugeAndTirednessFigures) {
     EXPECT_EQ(TextOf("Tiredness"), "Tiredness increse\nCurrent: 0.00\nsafe distance: 5.00\n");
 }
 
-TEST_F(ReadoutsTest, SpeedGaugeIsEmptyWithoutAMaxSpeed) {
+// A climb without speed never ends, so a base speed of 0 is refused (with a warning naming the
+// field) and the team climbs at the lowest speed we allow: full speed fills the gauge.
+TEST_F(ReadoutsTest, SpeedGaugeFillsAtTheLowestBaseSpeedWhenTheTuningHasNone) {
     PrepareInterface(6, R"({"baseSpeed": 0})");
     LoadWithTutorialDone(0);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "UpgradesSettings: baseSpeed is 0, out of range; using 0.01"));
     Level().Play();
     HoldSpace(true);
     Frames(2);
-    EXPECT_EQ(Find("Gauge").GetComponent<Engine::Image>()->FillAmount(), 0.0f);
+    EXPECT_EQ(Find("Gauge").GetComponent<Engine::Image>()->FillAmount(), 1.0f);
 }
 
 TEST_F(ReadoutsTest, ClimbedDistanceFollowsTheLeaderUntilTheEnd) {

@@ -92,15 +92,17 @@ TEST_F(WalletTest, SumsStopAtTheThirtyTwoBitLimits) {
     };
     for (const Case& c : std::vector<Case>{{INT_MAX - 5, 10, INT_MAX},
                                            {INT_MAX, INT_MAX, INT_MAX},
-                                           {INT_MIN + 5, -10, INT_MIN},
-                                           {-20, 5, -15}}) {
+                                           // A stored balance below 0 reads 0 and
+                                           // the balance never goes below 0.
+                                           {INT_MIN + 5, -10, 0},
+                                           {-20, 5, 5}}) {
         R().Prefs().SetInt("Money", c.balance);
         wallet.AddMoney(c.added);
         EXPECT_EQ(wallet.Money(), c.expected) << c.balance << " + " << c.added;
     }
-    // A negative price (never authored) cannot wrap a full wallet round either.
+    // A negative price (never authored) cannot wrap a full wallet round either: it is refused.
     R().Prefs().SetInt("Money", INT_MAX);
-    EXPECT_TRUE(wallet.TryTakeMoney(-10));
+    EXPECT_FALSE(wallet.TryTakeMoney(-10));
     EXPECT_EQ(wallet.Money(), INT_MAX);
 }
 

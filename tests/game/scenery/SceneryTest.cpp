@@ -86,6 +86,7 @@ TEST_F(SceneryTest, TheParticleLayerRisesWithTheLeaderButNeverBelowItsMinimum) {
         e.SetOffset(4.0f);
     });
     (void)layer;
+    Level().HandOutContext();  // built after the level: it follows the leader from now on
     Frames(1);
     EXPECT_EQ(object->GetTransform().Position().y, 0.0f);  // no rope team before the climb
     Level().Play();
