@@ -132,8 +132,9 @@ TEST_F(WorldLabelsTest, WhileClimbingLabelsGiveWayToEarningsAndComeBack) {
     }
     R().GetInput().SetKeyHeld(Engine::Key::Space, false);
     EXPECT_GT(earningFrames, 60) << "the climb floated earnings";
-    // Earnings float up several times a second around the team; labels still show a good share.
-    EXPECT_GT(shownFrames, labelFrames / 3) << "labels hardly ever show";
+    // Earnings float up several times a second around the team (more often on the tuned climb,
+    // whose holds come faster); labels still show a good share.
+    EXPECT_GT(shownFrames, labelFrames / 4) << "labels hardly ever show";
 }
 
 TEST_F(WorldLabelsTest, ALimpClimbersLabelStaysOverItsBody) {
