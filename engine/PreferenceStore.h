@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-#include <functional>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -120,7 +120,7 @@ public:
     /// Hands every pending write to the helper thread now and returns at once (a stage change).
     void WriteSoon();
     /// callback is called on the game thread (from a Set, Tick, Flush ...) after changes reached
-    /// the file, at most once per call of those (the web build schedules its own sync with it).
+    /// the file, once per write that did (the web build batches its own sync on it).
     void SetOnFileWritten(std::function<void()> callback);
 
     /// True when key holds a value of any type.
@@ -141,7 +141,8 @@ public:
     void Close();
     /// True while a Transaction is open.
     bool InTransaction() const { return _transactionDepth > 0; }
-    /// True when some write failed and waits to be written again.
+    /// True when some change has not reached the file yet: coalesced, with the helper, or failed
+    /// and waiting to be written again.
     bool HasPendingWrites() const;
 
     /// Every key with its value, sorted by key (byte order).
