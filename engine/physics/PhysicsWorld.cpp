@@ -121,8 +121,20 @@ bool ChildShapesMeet(const btCollisionShape* s0, const btCollisionShape* s1) {
 }
 }  // namespace
 
+namespace {
+// Bullet's default pools hold 4,096 contact manifolds and collision algorithms (about 4.8 MB
+// made up front); a climbing team touches a few hundred pairs at most. A full pool falls back
+// to the heap, so the smaller pools only change what is reserved.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld()
-    : _config(std::make_unique<btDefaultCollisionConfiguration>()),
+    : _config(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_config.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
