@@ -316,7 +316,9 @@ void BuildClimber(Engine::SceneObject& root, const ClimberArt& art, const Climbe
     mergeFx->SetShapeRadius(0.4f);
     mergeFx->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
 
-    root.CreateChild(Rig::kLevelUiPivot)->GetTransform().SetLocalPosition({0.0f, 2.3f * art.scale, 0.0f});
+    // The level label floats beside the chest, on the camera's left, clear of the hands above
+    // the head, where the earnings rise from.
+    root.CreateChild(Rig::kLevelUiPivot)->GetTransform().SetLocalPosition({-0.62f * art.scale, 1.45f * art.scale, 0.0f});
 
     Game::Unit* unit = Game::AssembleClimber(root);
     unit->SetBaseRockOffset(0.3f);
