@@ -1,12 +1,14 @@
 #include "app/Autoplayer.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitMergePlace.h"
+#include "game/climbers/UnitTiredness.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/interface/BuyClimberButton.h"
@@ -16,6 +18,7 @@
 #include "game/interface/TapControl.h"
 #include "game/interface/UpgradeButton.h"
 #include "game/flow/LevelManager.h"
+#include "game/level/SaturatingInt.h"
 #include "game/level/Shop.h"
 
 namespace {
@@ -41,8 +44,8 @@ void DrawProgress(std::FILE* progress, int done, int total) {
 
 std::string AttemptResult::Line() const {
     char head[160];
-    std::snprintf(head, sizeof head, "attempt=%d level=%d result=%s height=%.1f earned=%d balance=%d board=", attempt,
-                  level, result.c_str(), static_cast<double>(height), earned, balance);
+    std::snprintf(head, sizeof head, "attempt=%d level=%lld result=%s height=%.1f earned=%d balance=%d board=",
+                  attempt, static_cast<long long>(level), result.c_str(), static_cast<double>(height), earned, balance);
     std::string line = head;
     for (size_t i = 0; i < board.size(); ++i) {
         if (i) line += ',';
@@ -69,17 +72,40 @@ std::string Autoplayer::BuyAction(Purchase purchase) {
     return "buy:unknown";
 }
 
+const char* Autoplayer::StrategyName(Strategy strategy) {
+    switch (strategy) {
+        case Strategy::Steady: return "steady";
+        case Strategy::Pacer: return "pacer";
+    }
+    return "steady";
+}
+
+std::optional<Autoplayer::Strategy> Autoplayer::StrategyNamed(const std::string& name) {
+    for (const Strategy s : {Strategy::Steady, Strategy::Pacer})
+        if (name == StrategyName(s)) return s;
+    return std::nullopt;
+}
+
 void Autoplayer::ReadStart(Game::LevelManager& level, AttemptResult& out) {
     out.result = "unfinished";
-    out.level = level.PrefsContainer().Level() + 1;
+    // In 64 bits: a save at the 32-bit maximum shows as one past it, never wraps.
+    out.level = std::int64_t{level.PrefsContainer().Level()} + 1;
     // Earned is worked out from this once the attempt has settled.
     out.balance = level.MoneyObserver().Money();
 }
 
 void Autoplayer::ReadEnd(Game::LevelManager& level, AttemptResult& out) {
     if (level.Stage() == Game::LevelStage::Finish) {
-        // A win has already advanced the saved level.
-        out.result = level.PrefsContainer().Level() + 1 > out.level ? "won" : "lost";
+        // A win has already advanced the saved level. At the 32-bit maximum the level cannot
+        // advance; the leader sent to the finish tells the win from the loss there.
+        const std::int64_t now = std::int64_t{level.PrefsContainer().Level()} + 1;
+        bool won = now > out.level;
+        if (!won && now == out.level && now > std::numeric_limits<int>::max()) {
+            auto* movement = level.UnitsMovementController();
+            Game::Unit* leader = movement ? movement->FirstUnit() : nullptr;
+            won = leader && leader->State() == Game::UnitState::FinishAnimation;
+        }
+        out.result = won ? "won" : "lost";
     }
     if (auto* movement = level.UnitsMovementController()) out.height = movement->TotalClimbedDistance();
 }
@@ -87,7 +113,7 @@ void Autoplayer::ReadEnd(Game::LevelManager& level, AttemptResult& out) {
 void Autoplayer::ReadSettled(Game::LevelManager& level, AttemptResult& out) {
     const int balanceBefore = out.balance;
     out.balance = level.MoneyObserver().Money();
-    out.earned = out.balance - balanceBefore;
+    out.earned = Game::SaturateToInt(std::int64_t{out.balance} - balanceBefore);
     out.board.clear();
     if (auto* board = level.UnitsMergeController())
         for (const auto& place : board->Places()) out.board.push_back(place ? place->SavedUnitLvl() : 0);
@@ -220,13 +246,17 @@ AttemptResult Autoplayer::PlayAttempt(int attempt) {
     level->Play();
     const double tapInterval = _options.tapsPerSecond > 0.0 ? 1.0 / _options.tapsPerSecond : 0.0;
     double untilTap = 0.0;  // the first tap comes with the play control
+    _pacerResting = false;
     const long long maxFrames = static_cast<long long>(_options.maxAttemptSeconds / kStep);
     bool running = true;
     for (long long frame = 0; running && frame < maxFrames; ++frame) {
         if (level->Stage() != Game::LevelStage::Playing) break;
         if (tapInterval > 0.0) {
             untilTap -= kStep;
-            if (untilTap <= 1e-9) {
+            if (!WantsToTap(*level)) {
+                // A paused finger taps again at once when it goes on.
+                untilTap = 0.0;
+            } else if (untilTap <= 1e-9) {
                 if (level->UnitsMovementController()) {
                     Announce(kActionTap);
                     Tap(_runtime, *level);
@@ -240,13 +270,51 @@ AttemptResult Autoplayer::PlayAttempt(int attempt) {
     }
     Announce(kActionEnded);
     ReadEnd(*level, out);
-    const long long afterFrames = static_cast<long long>(_options.secondsAfterEnd / kStep);
+    double after = _options.secondsAfterEnd;
+    if (attempt == _options.attempts) after = std::max(after, _options.lastAttemptSecondsAfterEnd);
+    const long long afterFrames = static_cast<long long>(after / kStep);
     for (long long frame = 0; running && frame < afterFrames; ++frame)
         running = StepFrame(attempt, -1.0 - static_cast<double>(frame + 1) * kStep);
 
     Announce(kActionReport);
     ReadSettled(*level, out);
     return out;
+}
+
+namespace {
+// The rearmost climber of the rope team that is not exhausted: the one that tires next.
+Game::UnitTiredness* BackClimber(Game::LevelManager& level) {
+    Game::UnitsMovementController* movement = level.UnitsMovementController();
+    if (!movement) return nullptr;
+    const auto& units = movement->Units();
+    for (size_t i = units.size(); i-- > 0;) {
+        Game::Unit* unit = units[i].Get();
+        Game::UnitTiredness* tiredness = unit ? unit->Tiredness() : nullptr;
+        if (tiredness && !tiredness->IsFullTired()) return tiredness;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool Autoplayer::BackClimberRed(Game::LevelManager& level) {
+    const Game::UnitTiredness* back = BackClimber(level);
+    return back && back->CurrentTiredness() >= kPacerRed;
+}
+
+bool Autoplayer::BackClimberRested(Game::LevelManager& level) {
+    const Game::UnitTiredness* back = BackClimber(level);
+    return back && back->IsFullEnergy();
+}
+
+bool Autoplayer::WantsToTap(Game::LevelManager& level) {
+    if (_options.strategy != Strategy::Pacer) return true;
+    if (_pacerResting) {
+        // A team that cannot rest any more (none left standing) climbs on.
+        if (BackClimberRested(level) || !BackClimber(level)) _pacerResting = false;
+    } else if (BackClimberRed(level)) {
+        _pacerResting = true;
+    }
+    return !_pacerResting;
 }
 
 bool Autoplayer::Restart() {

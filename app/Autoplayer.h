@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@ class LevelManager;
 /// What one autoplayed attempt came to, as the game saved it.
 struct AttemptResult {
     int attempt = 0;       // counted from 1 within the run
-    int level = 0;         // level played, counted from 1 as the interface shows it
+    /// Level played, counted from 1 as the interface shows it: the saved level + 1, which is
+    /// 2,147,483,648 for a save at the 32-bit maximum (hence 64 bits).
+    std::int64_t level = 0;
     std::string result;    // "won", "lost", or "unfinished" when the attempt ran out of time
     float height = 0.0f;   // leader's height when the attempt ended, world units
     int earned = 0;        // balance gained during the attempt
@@ -27,24 +31,45 @@ struct AttemptResult {
 };
 
 /// Plays the loaded game by itself, as a player would, through the game's own controls: the
-/// play control (LevelManager::Play), taps at a steady rate (the scene's TapControl, else
-/// UnitsMovementController::SpeedUp),
+/// play control (LevelManager::Play), taps (the scene's TapControl, else
+/// UnitsMovementController::SpeedUp) by a strategy,
 /// the purchases between attempts, and the restart control. Every step is a fixed 1/60 s, so
 /// a run depends only on the runtime's seed and the saved progress it starts from.
 class Autoplayer {
 public:
+    /// How the fingers tap during a climb.
+    enum class Strategy {
+        /// Taps at the rate all the way, whatever the climbers' tiredness (the default).
+        Steady,
+        /// Taps at the rate until the back climber turns red (its tiredness effect shows),
+        /// then lets the team stand still until that climber is rested, and taps on.
+        Pacer,
+    };
+    /// "steady", "pacer".
+    static const char* StrategyName(Strategy strategy);
+    /// The strategy of that name; nullopt for any other text.
+    static std::optional<Strategy> StrategyNamed(const std::string& name);
+
     struct Options {
         int attempts = 1;
         double tapsPerSecond = 6.0;
+        Strategy strategy = Strategy::Steady;
         /// An attempt still climbing after this long (game seconds) is cut short.
         double maxAttemptSeconds = 600.0;
         /// Game seconds stepped after an attempt ends before the restart control is pressed.
         double secondsAfterEnd = 2.0;
+        /// Game seconds stepped after the last attempt's end, when that needs longer (a picture
+        /// taken late after the end); never shorter than secondsAfterEnd. Earlier attempts
+        /// keep secondsAfterEnd, so a picture option changes nothing that came before it.
+        double lastAttemptSecondsAfterEnd = 0.0;
     };
     /// Purchases in the order a sensible player weighs them.
     enum class Purchase { Merge, Climber, Speed, Stamina };
 
     static constexpr float kStep = 1.0f / 60.0f;
+    /// Tiredness at which a climber reads red to the pacer: where its body is tinted well past
+    /// pink and the climbers' tiredness effect starts (the effect's usual threshold).
+    static constexpr float kPacerRed = 0.6f;
 
     Autoplayer(Engine::Runtime& runtime, Options options);
 
@@ -101,8 +126,15 @@ public:
     static void ReadEnd(Game::LevelManager& level, AttemptResult& out);
     static void ReadSettled(Game::LevelManager& level, AttemptResult& out);
 
+    /// The pacer's reading of the team: the back climber (the rearmost one not exhausted) has
+    /// turned red, or is rested. A team with no such climber reads neither.
+    static bool BackClimberRed(Game::LevelManager& level);
+    static bool BackClimberRested(Game::LevelManager& level);
+
 private:
     bool StepFrame(int attempt, double seconds);
+    /// Whether the strategy taps in this frame, given that the rate's beat is due.
+    bool WantsToTap(Game::LevelManager& level);
     void Announce(const std::string& action) {
         if (onAction) onAction(action);
     }
@@ -110,5 +142,6 @@ private:
     Engine::Runtime& _runtime;
     Options _options;
     bool _stopped = false;
+    bool _pacerResting = false;
     std::vector<AttemptResult> _results;
 };

@@ -87,7 +87,7 @@ std::string CommandLine::RecordPathConflict(const std::string& recordPath, const
 
 const char* CommandLine::Usage() {
     return "usage: ropeteam [--headless] [--frames N] [--seed S] [--prefs PATH] [--prefs-dump]\n"
-           "                [--autoplay [--attempts N] [--tps T]]\n"
+           "                [--autoplay [--attempts N] [--tps T] [--strategy steady|pacer]]\n"
            "                [--screenshot FILE.png [--at-second S | --at-height H | --after-finish S]]\n"
            "                [--record FILE] [--replay FILE [--watch]] [--help] [--version]\n"
            "  --headless    play without a window, in fixed steps of 1/60 s\n"
@@ -96,6 +96,10 @@ const char* CommandLine::Usage() {
            "                one line per attempt on standard output\n"
            "  --attempts N  attempts to autoplay (default 1)\n"
            "  --tps T       taps per second while autoplaying (default 6)\n"
+           "  --strategy steady|pacer\n"
+           "                how the autoplayer taps: steady at the rate all the way (default), or\n"
+           "                pacer: at the rate until the back climber turns red, then still until\n"
+           "                it is rested, and on again\n"
            "  --screenshot FILE.png\n"
            "                step the frames (or autoplay), draw the last one offscreen at 540 x 960\n"
            "                and save it\n"
@@ -145,6 +149,11 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
             const char* v = value("--tps");
             if (v && (!ParseNumber(v, c.tapsPerSecond) || !(c.tapsPerSecond >= 0.0 && c.tapsPerSecond <= 60.0)))
                 c.error = "--tps needs a number from 0 to 60";
+        } else if (arg == "--strategy") {
+            if (const char* v = value("--strategy")) {
+                c.strategy = v;
+                if (c.strategy != "steady" && c.strategy != "pacer") c.error = "--strategy needs steady or pacer";
+            }
         } else if (arg == "--at-second" || arg == "--at-height" || arg == "--after-finish") {
             std::optional<double>& target = arg == "--at-second" ? c.atSecond
                                             : arg == "--at-height" ? c.atHeight

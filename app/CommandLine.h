@@ -16,6 +16,7 @@ struct CommandLine {
     bool autoplay = false;
     int attempts = 1;
     double tapsPerSecond = 6.0;
+    std::string strategy = "steady";  // --strategy: how the autoplayer taps (steady, pacer)
     // Scripted play before a screenshot (with --autoplay): the picture is taken in the last
     // attempt once its climb has run this many seconds, or its leader reached this height, or
     // this many seconds after it ended.

@@ -43,8 +43,10 @@ Autoplayer::Options AutoplayOptions(const CommandLine& cl) {
     Autoplayer::Options options;
     options.attempts = cl.attempts;
     options.tapsPerSecond = cl.tapsPerSecond;
-    // The picture after the end needs the game to run on that long.
-    if (cl.afterFinish) options.secondsAfterEnd = std::max(options.secondsAfterEnd, *cl.afterFinish + 0.5);
+    options.strategy = Autoplayer::StrategyNamed(cl.strategy).value_or(Autoplayer::Strategy::Steady);
+    // The picture after the end needs the last attempt to run on that long; the attempts
+    // before it play exactly as without the picture.
+    if (cl.afterFinish) options.lastAttemptSecondsAfterEnd = *cl.afterFinish + 0.5;
     return options;
 }
 

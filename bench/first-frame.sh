@@ -12,7 +12,7 @@ for _ in $(seq "$runs"); do
   min+=("$("$build/bench/minimal_window" | awk '/first presented frame/ {print $4}')")
   out="$("$build/bench/first_frame_game" "$prefs")"
   first+=("$(echo "$out" | awk '/^first presented frame/ {print $4}')")
-  game+=("$(echo "$out" | awk '/game scene/ {print $7}')")
+  game+=("$(echo "$out" | awk '/game scene/ {print $6}')")
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 m=$(median "${min[@]}"); f=$(median "${first[@]}"); g=$(median "${game[@]}")

@@ -44,6 +44,9 @@ public:
     size_t ChildCount() const;
     /// The index-th live direct child. Precondition: index < ChildCount().
     SceneObject& Child(size_t index) const;
+    /// Makes room for this many children at once, so that taking them in later (re-parenting
+    /// onto the object during play) allocates nothing.
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     /// Direct child by name (live ones only), or nullptr.
     SceneObject* FindChild(const std::string& name) const;
     /// A new child. Under an object that is being destroyed the child is born destroyed too

@@ -1,5 +1,6 @@
 #include "app/content/ClimberContent.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <vector>
@@ -59,7 +60,11 @@ struct ClimberArt {
 
 ClimberArt BuildArt(int level) {
     ClimberArt art;
-    art.scale = 1.0f + 0.03f * static_cast<float>(level - 1);
+    // A little taller with every level; slower past 10 and past 20, so the tallest climbers
+    // still fit the rope team's spacing.
+    art.scale = 1.0f + 0.03f * static_cast<float>(std::min(level, 10) - 1) +
+                0.015f * static_cast<float>(std::clamp(level - 10, 0, 10)) +
+                0.01f * static_cast<float>(std::max(level - 20, 0));
     for (const BoneRest& r : kRest) art.bindPoses.push_back(glm::translate(glm::mat4(1.0f), -r.model));
 
     MeshBuilder body;
@@ -92,6 +97,28 @@ ClimberArt BuildArt(int level) {
     for (float s : {-1.0f, 1.0f})  // elbow and knee pads
         gear.Append(Engine::Mesh::Sphere(0.07f, 8, 6), glm::translate(glm::mat4(1.0f), {0.1f * s, 0.5f, 0.05f}),
                     I(s < 0 ? B::LowerLegL : B::LowerLegR));
+    if (level >= 11)  // gloves
+        for (float s : {-1.0f, 1.0f})
+            gear.Append(Engine::Mesh::Sphere(0.07f, 10, 8), glm::translate(glm::mat4(1.0f), {0.22f * s, 0.91f, 0.01f}),
+                        I(s < 0 ? B::HandL : B::HandR));
+    if (level >= 15)  // shoulder pads
+        for (float s : {-1.0f, 1.0f})
+            gear.Append(Engine::Mesh::Sphere(0.085f, 10, 8),
+                        glm::scale(glm::translate(glm::mat4(1.0f), {0.23f * s, 1.47f, 0.0f}), {1.0f, 0.6f, 1.0f}),
+                        I(s < 0 ? B::UpperArmL : B::UpperArmR));
+    if (level >= 21)  // a pocket on top of the backpack
+        gear.Append(Engine::Mesh::Box({0.28f, 0.1f, 0.14f}), glm::translate(glm::mat4(1.0f), {0, 1.54f, -0.25f}),
+                    I(B::Spine));
+    if (level >= 25)  // gaiters over the boots
+        for (float s : {-1.0f, 1.0f})
+            gear.Append(Engine::Mesh::Cylinder(0.085f, 0.14f, 10), glm::translate(glm::mat4(1.0f), {0.1f * s, 0.2f, 0}),
+                        I(s < 0 ? B::LowerLegL : B::LowerLegR));
+    if (level >= 29)  // a pennant pole on the backpack
+        gear.Append(Engine::Mesh::Cylinder(0.015f, 0.6f, 6), glm::translate(glm::mat4(1.0f), {-0.14f, 1.75f, -0.3f}),
+                    I(B::Spine));
+    if (level >= 19)  // a crest along the helmet
+        gear.Append(Engine::Mesh::Box({0.04f, 0.07f, 0.3f}), glm::translate(glm::mat4(1.0f), {0, 1.9f, 0.0f}),
+                    I(B::Head));
 
     MeshBuilder dark;
     for (float s : {-1.0f, 1.0f}) {
@@ -105,6 +132,12 @@ ClimberArt BuildArt(int level) {
     if (level >= 5)  // a second strap across the chest
         dark.Append(Engine::Mesh::Box({0.34f, 0.05f, 0.04f}), glm::translate(glm::mat4(1.0f), {0, 1.34f, 0.19f}),
                     I(B::Spine));
+    if (level >= 13) {  // a coiled rope and an ice axe on the backpack
+        dark.Append(Engine::Mesh::Cylinder(0.12f, 0.08f, 14),
+                    glm::rotate(glm::translate(glm::mat4(1.0f), {0, 1.12f, -0.36f}), 1.5708f, {1, 0, 0}), I(B::Spine));
+        dark.Append(Engine::Mesh::Box({0.03f, 0.5f, 0.03f}),
+                    glm::rotate(glm::translate(glm::mat4(1.0f), {0.12f, 1.35f, -0.36f}), 0.35f, {0, 0, 1}), I(B::Spine));
+    }
 
     MeshBuilder lamp;
     if (level >= 7)  // a lamp on the helmet
@@ -112,6 +145,10 @@ ClimberArt BuildArt(int level) {
     if (level >= 9)  // a gold badge on the backpack
         lamp.Append(Engine::Mesh::Box({0.12f, 0.12f, 0.03f}), glm::translate(glm::mat4(1.0f), {0, 1.32f, -0.34f}),
                     I(B::Spine));
+    if (level >= 17)  // a second lamp on each side of the helmet
+        for (float s : {-1.0f, 1.0f})
+            lamp.Append(Engine::Mesh::Sphere(0.035f, 8, 6), glm::translate(glm::mat4(1.0f), {0.13f * s, 1.78f, 0.1f}),
+                        I(B::Head));
 
     art.body = body.Build("ClimberBody", art.bindPoses);
     art.gear = gear.Build("ClimberGear", art.bindPoses);
@@ -279,7 +316,9 @@ void BuildClimber(Engine::SceneObject& root, const ClimberArt& art, const Climbe
     mergeFx->SetShapeRadius(0.4f);
     mergeFx->SetSimulationSpace(Engine::ParticleSimulationSpace::World);
 
-    root.CreateChild(Rig::kLevelUiPivot)->GetTransform().SetLocalPosition({0.0f, 2.3f * art.scale, 0.0f});
+    // The level label floats beside the chest, on the camera's left, clear of the hands above
+    // the head, where the earnings rise from.
+    root.CreateChild(Rig::kLevelUiPivot)->GetTransform().SetLocalPosition({-0.62f * art.scale, 1.45f * art.scale, 0.0f});
 
     Game::Unit* unit = Game::AssembleClimber(root);
     unit->SetBaseRockOffset(0.3f);

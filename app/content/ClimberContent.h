@@ -21,11 +21,11 @@ inline constexpr int kClimberBoneCount = static_cast<int>(ClimberBone::Count);
 const std::array<const char*, kClimberBoneCount>& ClimberBoneNames();
 
 /// Climber levels with a template of their own; higher levels use the last.
-inline constexpr int kClimberLevels = 10;
+inline constexpr int kClimberLevels = 30;
 /// "Climber_Lvl<level>".
 std::string ClimberTemplateName(int level);
 
-/// Registers "Climber_Lvl1" .. "Climber_Lvl10": skeleton, skinned body and gear in the level's
+/// Registers "Climber_Lvl1" .. "Climber_Lvl30": skeleton, skinned body and gear in the level's
 /// colour, four limbs with hold triggers and IK points, rope ends and a drawn rope, ragdoll
 /// parts, tiredness, flag, merge effect and level-label pivot. Higher levels stand a little
 /// taller and carry more details.

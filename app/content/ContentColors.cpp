@@ -148,10 +148,14 @@ LevelLook LookOfLevel(int level) {
     return look;
 }
 
-const std::array<glm::vec4, 10>& ClimberColors() {
-    static const std::array<glm::vec4, 10> colors{Hex(0x9AA0A6), Hex(0x4CAF50), Hex(0x26A69A), Hex(0x2F80ED),
-                                                  Hex(0x5C6BC0), Hex(0x8E44AD), Hex(0xD81B60), Hex(0xE53935),
-                                                  Hex(0xFB8C00), Hex(0xFFC107)};
+const std::array<glm::vec4, 30>& ClimberColors() {
+    // Past level 10 the colours go deeper or brighter than the first ten and stay clear of
+    // red and pink, which the body's tiredness tint owns.
+    static const std::array<glm::vec4, 30> colors{
+        Hex(0x9AA0A6), Hex(0x4CAF50), Hex(0x26A69A), Hex(0x2F80ED), Hex(0x5C6BC0), Hex(0x8E44AD), Hex(0xD81B60),
+        Hex(0xE53935), Hex(0xFB8C00), Hex(0xFFC107), Hex(0x00BCD4), Hex(0xC0CA33), Hex(0x1A237E), Hex(0x795548),
+        Hex(0x546E7A), Hex(0x00695C), Hex(0xB39DDB), Hex(0x212121), Hex(0xB8860B), Hex(0xFFE57F), Hex(0x80DEEA), Hex(0xAED581), Hex(0x7986CB), Hex(0xA1887F),
+        Hex(0x4DB6AC), Hex(0x9575CD), Hex(0xFFB74D), Hex(0x90CAF9), Hex(0xE6EE9C), Hex(0xCFD8DC)};
     return colors;
 }
 

@@ -55,8 +55,8 @@ float Hue(const glm::vec4& color);
 bool IsReddish(float hue);
 inline constexpr float kMaxLightTint = 0.16f;
 
-/// Helmet and backpack colour of climbers of level 1 to 10 (index 0 is level 1).
-const std::array<glm::vec4, 10>& ClimberColors();
+/// Helmet and backpack colour of climbers of level 1 to 30 (index 0 is level 1).
+const std::array<glm::vec4, 30>& ClimberColors();
 
 /// The rope's accent colour.
 constexpr glm::vec4 kRopeColor = Hex(0xFFB300);

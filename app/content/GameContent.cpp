@@ -33,6 +33,7 @@
 #include "game/interface/ClimbFeedback.h"
 #include "game/interface/ClimbedDistanceView.h"
 #include "game/interface/HighScoreView.h"
+#include "game/interface/LabelDeclutter.h"
 #include "game/interface/MergeButton.h"
 #include "game/interface/UIManager.h"
 #include "engine/ui/Canvas.h"
@@ -109,7 +110,7 @@ Game::CameraController* BuildCameraRig(Engine::Runtime& runtime) {
     // the summit view, and the whole range from afar after the win.
     Engine::SceneObject* start = mount("StartMount", {0.0f, 7.5f, -20.5f}, {21.0f, 0.0f, 0.0f});
     Engine::SceneObject* climb = mount("ClimbMount", {0.0f, 0.4f, -11.5f}, {-15.0f, 0.0f, 0.0f});
-    Engine::SceneObject* finish = mount("FinishMount", {0.0f, 3.2f, -8.5f}, {13.0f, 0.0f, 0.0f});
+    Engine::SceneObject* finish = mount("FinishMount", {0.0f, 3.6f, -10.5f}, {3.0f, 0.0f, 0.0f});
     Engine::SceneObject* full = mount("FullMountainsMount", {0.0f, 10.0f, -110.0f}, {14.0f, 0.0f, 0.0f});
     Engine::SceneObject* cameraObject = start->CreateChild("Camera");
     auto* camera = cameraObject->AddComponent<Engine::Camera>();
@@ -125,8 +126,8 @@ Game::CameraController* BuildCameraRig(Engine::Runtime& runtime) {
 }
 
 // Readouts placed in the world: the climbed distance beside the leader and the best height
-// flag on the left of the route.
-void BuildWorldReadouts(Engine::Runtime& runtime) {
+// flag on the left of the route. Returns the distance's text.
+Engine::Text* BuildWorldReadouts(Engine::Runtime& runtime) {
     Engine::SceneObject* distance = runtime.CreateObject("DistanceLabel");
     distance->GetTransform().SetPosition({-3.1f, 2.5f, -0.9f});
     distance->GetTransform().SetLocalScale(glm::vec3(0.01f));  // canvas units to world units
@@ -165,6 +166,7 @@ void BuildWorldReadouts(Engine::Runtime& runtime) {
     put("Pole", pole.Build("BestPole"), AddMaterial(runtime, "BestPole", Hex(0xEDEDED)));
     put("Pennant", cloth.Build("BestPennant"), AddMaterial(runtime, "BestPennant", Hex(0xE53935), "Unlit"));
     marker->AddComponent<Game::HighScoreView>();
+    return label;
 }
 
 // The tuning assets are authored files a player can break; the game then plays on the built-in
@@ -361,8 +363,7 @@ void BuildGameScene(Engine::Scene& scene) {
     ui->SetCloudsUi(layout.cloudsOverlay);
     ui->SetEarnedMoneyView(layout.earnedMoneyView);
     if (const auto* earning = registry.Find("EarningText")) {
-        Engine::SceneObject* poolObject = layout.canvas->CreateChild("EarningTexts");
-        ui->SetEarningTextPool(poolObject->AddComponent<AppCore::Pool>(*earning, 16));
+        ui->SetEarningTextPool(layout.earningTexts->AddComponent<AppCore::Pool>(*earning, 16));
     }
     layout.playButton->OnClick.Add(layout.playButton, [] {
         if (auto* lm = Game::LevelManager::Instance(); lm && lm->Stage() == Game::LevelStage::Start) lm->Play();
@@ -380,7 +381,10 @@ void BuildGameScene(Engine::Scene& scene) {
     tutorial->SetBuyClimberButton(layout.buyClimber.root->GetComponent<Game::BuyClimberButton>());
     tutorial->SetMergeButton(layout.merge.root->GetComponent<Game::MergeButton>());
     tutorial->SetUpgradeButtonsContainer(layout.buttonsContainer);
-    BuildWorldReadouts(runtime);
+    // Level labels keep clear of the distance readout too.
+    if (Engine::Text* distance = BuildWorldReadouts(runtime))
+        if (auto* declutter = layout.labelContainer->GetComponent<Game::LabelDeclutter>())
+            declutter->AddWorldObstacle(distance);
     auto* cheats = levelObject->AddComponent<Game::Cheats>();
     cheats->SetInitialDebugPanelEnabled(false);
 

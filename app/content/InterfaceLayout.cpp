@@ -29,6 +29,7 @@
 #include "game/interface/BuyClimberButton.h"
 #include "game/interface/EarnedMoneyView.h"
 #include "game/interface/EarningTextView.h"
+#include "game/interface/LabelDeclutter.h"
 #include "game/interface/LevelNumberView.h"
 #include "game/interface/MergeButton.h"
 #include "game/interface/MergeButtonClickImpact.h"
@@ -168,6 +169,9 @@ const std::vector<LayoutKind>& Kinds() {
              view->SetBestMarker(marker ? &Engine::RectTransform::On(*marker) : nullptr);
              view->SetBestText(TextAt(p.Object("BestText")));
              view->SetSummitText(TextAt(p.Object("SummitText")));
+         }},
+        {"LabelDeclutter", {{"Obstacles", P::Reference}}, [](Engine::SceneObject& o, const LayoutParams& p) {
+             o.AddComponent<Game::LabelDeclutter>()->SetObstacles(p.Object("Obstacles"));
          }},
         PurchaseKind<Game::BuyClimberButton>("BuyClimberButton"),
         PurchaseKind<Game::MergeButton>("MergeButton"),
@@ -355,6 +359,7 @@ InterfaceLayout BuildInterface(Engine::Runtime& runtime, const std::string& layo
 
     using Engine::SceneObject;
     ui.labelContainer = Piece<SceneObject>(built, "LabelContainer");
+    ui.earningTexts = Piece<SceneObject>(built, "EarningTexts");
     ui.startPanel = Piece<SceneObject>(built, "StartPanel");
     ui.playButton = Piece<Engine::Button>(built, "PlayButton");
     ui.tutorialPointer = Piece<SceneObject>(built, "TutorialPointer");

@@ -22,6 +22,8 @@ struct InterfaceLayout {
     Engine::SceneObject* canvas = nullptr;
     /// Parent of the climbers' level labels.
     Engine::SceneObject* labelContainer = nullptr;
+    /// Parent of the floating earning texts (their pool goes here), above the level labels.
+    Engine::SceneObject* earningTexts = nullptr;
 
     Engine::SceneObject* startPanel = nullptr;
     Engine::Button* playButton = nullptr;

@@ -276,7 +276,7 @@ void CollectIds(const LayoutElement& e, std::map<std::string, int>& ids) {
 
 const std::vector<std::string>& InterfaceLayoutAsset::RequiredIds() {
     static const std::vector<std::string> ids{
-        "LabelContainer", "StartPanel", "PlayButton", "TutorialPointer", "PurchaseButtons", "BuyClimberButton",
+        "LabelContainer", "EarningTexts", "StartPanel", "PlayButton", "TutorialPointer", "PurchaseButtons", "BuyClimberButton",
         "MergeButton", "SpeedButton", "StaminaButton", "GamePanel", "TapArea", "TapsPerSecond", "SpeedGauge",
         "LevelNumber", "CoinIcon", "Balance", "SettingsGear", "SettingsPanel", "MusicToggle", "SoundToggle",
         "VibrationToggle", "LosePanel", "RetryButton", "WinPanel", "EarnedMoney", "ContinueButton", "CloudsOverlay",

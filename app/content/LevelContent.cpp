@@ -145,6 +145,8 @@ void AddHolds(Engine::SceneObject& root, const std::vector<glm::vec3>& positions
         Engine::SceneObject* hold = holds->CreateChild("Hold" + std::to_string(index++));
         hold->GetTransform().SetLocalPosition(p);
         hold->AddComponent<Game::IkTarget>();
+        // Limbs move their IK points onto the hold they take: room for them now, none mid-climb.
+        hold->ReserveChildren(4);
         auto* trigger = hold->AddComponent<Engine::SphereCollider>();
         trigger->SetRadius(0.1f);
         trigger->SetIsTrigger(true);

@@ -5,6 +5,7 @@
 // (bench/first-frame.sh runs both).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,18 +25,24 @@ int main(int argc, char** argv) {
     Engine::Runtime::Options options;
     options.headless = false;
     options.prefsPath = prefs;
+    const bool verbose = std::getenv("ROPETEAM_FIRST_FRAME_VERBOSE") != nullptr;
     Engine::Runtime runtime(options);
     RegisterScenes(runtime);
     runtime.LoadScene(runtime.FirstSceneName());
+    if (verbose) std::printf("  boot scene loaded %.2f ms\n", ms());
     Engine::DesktopPlatform platform;
     if (!platform.Init("Rope Team")) return 1;
+    if (verbose) std::printf("  window open %.2f ms\n", ms());
     auto& renderer = runtime.GetModule<Engine::SceneRenderer>();
     renderer.Init();
+    if (verbose) std::printf("  renderer ready %.2f ms\n", ms());
     double first = -1.0, game = -1.0;
     for (int frame = 0; frame < 600 && game < 0.0 && platform.NewFrame(runtime.GetInput()); ++frame) {
         runtime.GetModule<Engine::Screen>().FitSurface(platform.Width(), platform.Height());
-        const bool inGame = Game::LevelManager::Instance() != nullptr;
         runtime.Step(1.0f / 60.0f);
+        // The step draws at its end, after a scene change it made: this frame shows that scene.
+        const bool inGame = Game::LevelManager::Instance() != nullptr;
+        if (verbose) std::printf("  frame %d stepped %.2f ms%s\n", frame, ms(), inGame ? " (game scene)" : "");
         if (platform.PresentIfDrawn(renderer.FramesDrawn())) {
             if (first < 0.0) first = ms();
             if (inGame) game = ms();

@@ -547,6 +547,8 @@ void TweenModule::BuildShakePath(Slot& s) {
     const float maxTurn = glm::radians(std::clamp(s.randomness, 0.0f, 180.0f)) *
                           (s.shakeMode == ShakeRandomness::Alternating ? 0.5f : 1.0f);
     s.path.clear();
+    // Sized once: a reused slot keeps its room, so a shake per tap allocates nothing once warm.
+    s.path.reserve(static_cast<size_t>(kicks) + 1);
     s.path.push_back(glm::vec3(0.0f));
     glm::vec3 dir = Random::OnUnitSphere();
     for (int k = 1; k < kicks; ++k) {

@@ -95,10 +95,23 @@ void RectTransform::SetSizeDelta(glm::vec2 v) {
 
 std::array<glm::vec3, 4> RectTransform::WorldCorners() const {
     // Bring this element and its ancestors in line first, top down.
-    std::vector<const RectTransform*> chain;
-    for (const RectTransform* r = this; r; r = r->ParentRect()) chain.push_back(r);
-    if (auto* canvas = chain.back()->GetObject().GetComponent<Canvas>()) canvas->FitToScreen();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
+    // Read every frame by labels placed over the world: an interface tree this deep fits on the
+    // stack, so the common case allocates nothing.
+    constexpr size_t kOnStack = 32;
+    std::array<const RectTransform*, kOnStack> near{};
+    std::vector<const RectTransform*> deep;
+    size_t depth = 0;
+    for (const RectTransform* r = this; r; r = r->ParentRect(), ++depth) {
+        if (depth < kOnStack) {
+            near[depth] = r;
+        } else {
+            if (deep.empty()) deep.assign(near.begin(), near.end());
+            deep.push_back(r);
+        }
+    }
+    const RectTransform* const* chain = deep.empty() ? near.data() : deep.data();
+    if (auto* canvas = chain[depth - 1]->GetObject().GetComponent<Canvas>()) canvas->FitToScreen();
+    for (size_t i = depth; i-- > 0;) chain[i]->ApplyLayout();
     const UiRect r = Rect();
     const Transform& t = GetObject().GetTransform();
     return {t.TransformPoint({r.min.x, r.min.y, 0.0f}), t.TransformPoint({r.min.x, r.max.y, 0.0f}),

@@ -134,7 +134,8 @@ void Unit::KeepLevelPivotOverBody() {
     if (limp && !_levelPivotOnBody) {
         _levelPivotOnBody = true;
         _levelPivotRest = p.LocalPosition();
-        _levelPivotOverBody = glm::vec3(0.0f, std::max(p.Position().y - body->Position().y, 0.0f), 0.0f);
+        const glm::vec3 offset = p.Position() - body->Position();
+        _levelPivotOverBody = {offset.x, std::max(offset.y, 0.0f), 0.0f};
     } else if (!limp && _levelPivotOnBody) {
         _levelPivotOnBody = false;
         p.SetLocalPosition(_levelPivotRest);

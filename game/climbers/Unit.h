@@ -91,8 +91,8 @@ protected:
 
 private:
     void SmoothUnitMoveToRockOffset();
-    /// While the body hangs limp the label's pivot rides over it (at the height it stood above
-    /// the body when it fell); back on the rock it returns to its place on the climber.
+    /// While the body hangs limp the label's pivot rides with it (where it stood beside and
+    /// above the body when it fell); back on the rock it returns to its place on the climber.
     void KeepLevelPivotOverBody();
 
     Engine::Ref<UnitsMovementController> _climb;

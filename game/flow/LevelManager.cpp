@@ -168,7 +168,7 @@ void LevelManager::Lose() {
 
 void LevelManager::OnMoneyAdd(int money) {
     Game::PrefsContainer& prefs = _context->PrefsContainer();
-    prefs.SetEarnedMoney(SaturatingAdd(prefs.EarnedMoney(), money));
+    prefs.SetEarnedMoney(SaturatingAdd(prefs.EarnedMoney(), money), Engine::PrefWrite::Coalesced);
 }
 
 void LevelManager::AddMoney(int value) { _context->MoneyObserver().AddMoney(value); }

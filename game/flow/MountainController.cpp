@@ -22,7 +22,8 @@ float MountainController::ChunksOffset() const {
 
 int MountainController::ChunksInLevel() const {
     LevelManager* level = _levelManager();
-    return level && level->LevelSettings() ? level->LevelSettings()->ChunksInLevel() : 0;
+    return level && level->LevelSettings() ? level->LevelSettings()->ChunksForLevel(level->PrefsContainer().Level())
+                                           : 0;
 }
 
 FinishChunk* MountainController::SpawnedFinishChunk() const { return _spawnedFinishChunk.Get(); }
@@ -61,7 +62,7 @@ void MountainController::Initialize() {
     }
     if (auto* clouds = _cloudsParticles.Get()) {
         glm::vec3 p = clouds->GetTransform().Position();
-        p.y = level->LevelSettings()->MountainHeight() * 0.5f;
+        p.y = level->LevelSettings()->MountainHeightForLevel(level->PrefsContainer().Level()) * 0.5f;
         clouds->GetTransform().SetPosition(p);
     }
 }

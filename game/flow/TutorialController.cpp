@@ -8,6 +8,7 @@
 #include "game/interface/MergeButton.h"
 #include "game/flow/LevelManager.h"
 #include "game/level/LevelSettings.h"
+#include "game/level/Shop.h"
 #include "game/level/UpgradesSettings.h"
 #include "toolkit/TweenExtensions.h"
 
@@ -48,10 +49,14 @@ void TutorialController::OnLevelStageChanged() {
     level->OnStageChanged.Remove(this, &TutorialController::OnLevelStageChanged);
 }
 
-int TutorialController::Owned() const {
+Game::Shop* TutorialController::LevelShop() const {
     LevelManager* level = _levelManager();
-    auto* upgrades = level ? level->UpgradesSettings() : nullptr;
-    return (upgrades ? upgrades->ClimbersLevel() : 0) + 1;
+    return level && level->UpgradesSettings() ? &level->Context()->Shop() : nullptr;
+}
+
+int TutorialController::Owned() const {
+    Game::Shop* shop = LevelShop();
+    return (shop ? shop->Count(PurchaseKind::Climber) : 0) + 1;
 }
 
 int TutorialController::UnitsForMerge() const {
@@ -72,10 +77,7 @@ void TutorialController::PointAt(Engine::Component* button) {
 
 Engine::Routine TutorialController::TutorialPointer() {
     // Read afresh every frame: the buttons write the store.
-    auto upgrades = [this] {
-        LevelManager* level = _levelManager();
-        return level ? level->UpgradesSettings() : nullptr;
-    };
+    auto shop = [this] { return LevelShop(); };
     Engine::RectTransform* pointer = _pointer.Get();
     if (pointer) {
         pointer->GetObject().SetActive(true);
@@ -89,22 +91,22 @@ Engine::Routine TutorialController::TutorialPointer() {
     bool moneyRanOut = false;
     if (Owned() < UnitsForMerge()) {
         PointAt(_buyClimberButton.Get());
-        co_await Engine::WaitUntil{[this, upgrades] {
-            auto* u = upgrades();
-            return Owned() >= UnitsForMerge() || !u || Money() < u->CurrentClimbersPrice();
+        co_await Engine::WaitUntil{[this, shop] {
+            Game::Shop* s = shop();
+            return Owned() >= UnitsForMerge() || !s || Money() < s->Price(PurchaseKind::Climber);
         }};
         moneyRanOut = Owned() < UnitsForMerge();
     }
-    if (!moneyRanOut && upgrades() && upgrades()->MergeLevel() <= 0) {
+    if (!moneyRanOut && shop() && shop()->Count(PurchaseKind::Merge) <= 0) {
         PointAt(_mergeButton.Get());
-        co_await Engine::WaitUntil{[this, upgrades] {
-            auto* u = upgrades();
-            return !u || u->MergeLevel() > 0 || Money() < u->CurrentMergePrice();
+        co_await Engine::WaitUntil{[this, shop] {
+            Game::Shop* s = shop();
+            return !s || s->Count(PurchaseKind::Merge) > 0 || Money() < s->Price(PurchaseKind::Merge);
         }};
     }
     QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_pointerScaleTweener, false);
     if (auto* p = _pointer.Get()) p->GetObject().SetActive(false);
-    if (auto* u = upgrades(); u && u->MergeLevel() >= 1) ComplieteTutorial();
+    if (Game::Shop* s = shop(); s && s->Count(PurchaseKind::Merge) >= 1) ComplieteTutorial();
 }
 
 void TutorialController::OnDestroy() {

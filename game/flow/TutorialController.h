@@ -16,6 +16,7 @@ namespace Game {
 class BuyClimberButton;
 class LevelManager;
 class MergeButton;
+class Shop;
 
 /// The first-run tutorial, over whole attempts. The first attempt hides the purchase buttons;
 /// once it has ended, each attempt points a pulsing hand at the buy-climber button until a merge
@@ -55,6 +56,8 @@ private:
     LevelManager* _levelManager() const;
     void ComplieteTutorial();
     Engine::Routine TutorialPointer();
+    /// The level's shop, or nullptr without a level or its upgrade tuning.
+    Game::Shop* LevelShop() const;
     /// Climbers owned: the starting one plus those bought.
     int Owned() const;
     int UnitsForMerge() const;

@@ -27,7 +27,9 @@ void SummitProgressView::SetSummitText(Engine::Text* text) { _summitText = text;
 float SummitProgressView::SummitHeight() const {
     LevelContext* level = Context();
     const LevelSettings* settings = level ? level->LevelSettings() : nullptr;
-    const float height = settings ? settings->MountainHeight() - kWinBelowFinish : 0.0f;
+    // This level's own mountain: later levels are taller.
+    const float height =
+        settings ? settings->MountainHeightForLevel(level->PrefsContainer().Level()) - kWinBelowFinish : 0.0f;
     return std::isfinite(height) ? std::max(height, 1.0f) : 1.0f;
 }
 

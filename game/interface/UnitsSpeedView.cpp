@@ -15,9 +15,9 @@ void UnitsSpeedView::OnCreate() {
 
 void UnitsSpeedView::Update() {
     Engine::Image* fill = _fill.Get();
-    auto* movement = ClimbController();
-    LevelContext* level = movement ? movement->Context() : nullptr;
+    LevelContext* level = Context();
     if (!fill || !level) return;
+    auto* movement = ClimbController();
     const float max = level->UpgradesSettings() ? level->Shop().GetCurrentMaxSpeed() : 0.0f;
     // SetFillAmount clamps to 0..1.
     fill->SetFillAmount(max == 0.0f || !movement ? 0.0f : movement->CurrentSpeed() / max);

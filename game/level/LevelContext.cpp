@@ -1,5 +1,6 @@
 #include "game/level/LevelContext.h"
 
+#include "engine/PreferenceStore.h"
 #include "engine/physics/WindZone.h"
 #include "game/level/LevelSettings.h"
 #include "game/level/UpgradesSettings.h"
@@ -22,6 +23,8 @@ void LevelContext::SetUpgradesSettings(Game::UpgradesSettings* settings) {
 
 void LevelContext::ChangeStage(LevelStage stage) {
     _stage = stage;
+    // A stage change is a quiet moment: the coins written since the last batch go now.
+    _store.WriteSoon();
     OnStageChanged.Raise();
 }
 

@@ -42,8 +42,8 @@ public:
     void SetRopeWind(Engine::WindZone* wind);
 
     LevelStage Stage() const { return _stage; }
-    /// Stores the stage, then raises OnStageChanged (also when the stage is the same). The level
-    /// controller is its only writer.
+    /// Stores the stage, hands the store's waiting writes to its helper (WriteSoon), then raises
+    /// OnStageChanged (also when the stage is the same). The level controller is its only writer.
     void ChangeStage(LevelStage stage);
 
     /// Raised after every stage change, once the new stage is stored.

@@ -35,6 +35,11 @@ const Engine::ObjectTemplate* LevelSettings::GetUnitByLevel(int level) const {
     return Engine::TemplateRegistry::Current().Find(_units[static_cast<size_t>(index)], Name() + ".Units");
 }
 
+int LevelSettings::ChunksForLevel(int level) const {
+    if (_chunksByLevel.empty() || level < 0) return _chunksInLevel;
+    return _chunksByLevel[std::min(static_cast<size_t>(level), _chunksByLevel.size() - 1)];
+}
+
 LevelInfo LevelSettings::GetLevelInfoByLevel(int level) const {
     if (_levels.empty()) {
         Engine::Log::Error("Levels length is 0 in " + Name());
@@ -53,6 +58,7 @@ void LevelSettings::ReadJson(const nlohmann::json& json) {
         fields.Field("UnitsForMerge", _unitsForMerge);
         fields.Field("ChunksInLevel", _chunksInLevel);
         fields.Field("ChunksOffset", _chunksOffset);
+        fields.Field("ChunksByLevel", _chunksByLevel);
         fields.Field("SpeedReduce", _speedReduce);
         fields.Field("AddSpeedByTap", _addSpeedByTap);
         fields.Field("BaseEarning", _baseEarning);
@@ -76,6 +82,17 @@ void LevelSettings::Validate() {
     _chunksInLevel = ValueRange::Clamp(kOwner, "ChunksInLevel", _chunksInLevel, 1, kMaxChunksInLevel);
     _chunksOffset = ValueRange::Clamp(kOwner, "ChunksOffset", _chunksOffset, kMinChunksOffset, kMaxChunksOffset,
                                       d._chunksOffset);
+    // Each level's mountain has at least one ordinary chunk: an entry below that climbs as
+    // ChunksInLevel; one above the cap climbs the cap.
+    for (size_t i = 0; i < _chunksByLevel.size(); ++i) {
+        const int chunks = _chunksByLevel[i];
+        if (chunks >= 1 && chunks <= kMaxChunksInLevel) continue;
+        const int used = chunks < 1 ? _chunksInLevel : kMaxChunksInLevel;
+        Engine::Log::Warning("LevelSettings: ChunksByLevel[" + std::to_string(i) + "] is " + std::to_string(chunks) +
+                             (chunks < 1 ? ", below 1; using ChunksInLevel (" : ", above the most; using (") +
+                             std::to_string(used) + ") instead");
+        _chunksByLevel[i] = used;
+    }
     _speedReduce = ValueRange::Clamp(kOwner, "SpeedReduce", _speedReduce, 0.0f, kMaxSpeedReduce, d._speedReduce);
     _addSpeedByTap =
         ValueRange::Clamp(kOwner, "AddSpeedByTap", _addSpeedByTap, kMinAddSpeedByTap, 1.0f, d._addSpeedByTap);

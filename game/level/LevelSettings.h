@@ -28,6 +28,15 @@ public:
     int BaseEarning() const { return _baseEarning; }
     /// ChunksOffset × ChunksInLevel.
     float MountainHeight() const { return _chunksOffset * static_cast<float>(_chunksInLevel); }
+    /// Ordinary chunks of the mountain at a saved level number (0 for the first level), so
+    /// that later levels climb further: entry `level` of the authored ChunksByLevel list,
+    /// its last entry past its end; ChunksInLevel for every level when the list is empty, and
+    /// for levels below 0.
+    int ChunksForLevel(int level) const;
+    /// ChunksOffset × ChunksForLevel(level).
+    float MountainHeightForLevel(int level) const {
+        return _chunksOffset * static_cast<float>(ChunksForLevel(level));
+    }
 
     /// The climber template of a climber level, clamped into the table (levels of 0 or less use
     /// the first, levels past the table the last). None, with the error
@@ -49,6 +58,7 @@ public:
     void SetUnitsForMerge(int value) { _unitsForMerge = value; }
     void SetChunksInLevel(int value) { _chunksInLevel = value; }
     void SetChunksOffset(float value) { _chunksOffset = value; }
+    void SetChunksByLevel(std::vector<int> chunks) { _chunksByLevel = std::move(chunks); }
     void SetUnits(std::vector<std::string> names) { _units = std::move(names); }
     void SetLevels(std::vector<LevelInfo> levels) { _levels = std::move(levels); }
 
@@ -58,6 +68,7 @@ private:
     int _unitsForMerge = 3;
     int _chunksInLevel = 1;
     float _chunksOffset = 20.0f;
+    std::vector<int> _chunksByLevel;  // empty: every level has ChunksInLevel chunks
     float _speedReduce = 1.3f;
     float _addSpeedByTap = 0.3f;
     int _baseEarning = 1;

@@ -14,11 +14,11 @@ constexpr const char* kMoneyKey = "Money";
 
 // A balance below 0 cannot be earned or paid into: it comes from a hand-edited or damaged save.
 int MoneyObserver::Money() const { return _range.ReadInt(_store, kMoneyKey, 0, 0, std::numeric_limits<int>::max()); }
-void MoneyObserver::SetMoney(int value) { _store.SetInt(kMoneyKey, value); }
+void MoneyObserver::SetMoney(int value, Engine::PrefWrite when) { _store.SetInt(kMoneyKey, value, when); }
 
 void MoneyObserver::AddMoney(int count) {
     // A negative amount (never passed by the game) cannot take the balance below 0.
-    SetMoney(std::max(0, SaturatingAdd(Money(), count)));
+    SetMoney(std::max(0, SaturatingAdd(Money(), count)), Engine::PrefWrite::Coalesced);
     OnMoneyAdd.Raise(count);
     OnMoneyCountChanged.Raise();
 }
@@ -33,7 +33,7 @@ bool MoneyObserver::TryTakeMoney(int count) {
         return false;
     }
     // Saturating too: a negative amount must not wrap a large balance round.
-    SetMoney(SaturateToInt(std::int64_t{Money()} - count));
+    SetMoney(SaturateToInt(std::int64_t{Money()} - count), Engine::PrefWrite::Now);
     OnMoneyTaken.Raise();
     OnMoneyCountChanged.Raise();
     return true;

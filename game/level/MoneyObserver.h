@@ -4,6 +4,7 @@
 
 namespace Engine {
 class PreferenceStore;
+enum class PrefWrite;
 }
 
 namespace Game {
@@ -20,7 +21,8 @@ public:
     int Money() const;
 
     /// Adds count (held at the 32-bit limits), then raises OnMoneyAdd(count) and
-    /// OnMoneyCountChanged.
+    /// OnMoneyCountChanged. Coins come with every hold: the balance reaches the file with the
+    /// store's next batch (within about a second), not with every coin.
     void AddMoney(int count);
     /// Pays count when the balance allows it: OnMoneyTaken then OnMoneyCountChanged, true.
     /// Otherwise OnFailedTakeMoney only, false, balance untouched. A negative count (a broken
@@ -33,7 +35,7 @@ public:
     Engine::Event<> OnFailedTakeMoney;
 
 private:
-    void SetMoney(int value);
+    void SetMoney(int value, Engine::PrefWrite when);
     Engine::PreferenceStore& _store;
     ValueRange _range;
 };

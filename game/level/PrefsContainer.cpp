@@ -21,5 +21,6 @@ float PrefsContainer::HighScore() const { return _range.ReadFloat(_store, high_s
 void PrefsContainer::SetHighScore(float value) { _store.SetFloat(high_score_key, value); }
 int PrefsContainer::EarnedMoney() const { return _range.ReadInt(_store, earned_money_key, 0, 0, kIntMax); }
 void PrefsContainer::SetEarnedMoney(int value) { _store.SetInt(earned_money_key, value); }
+void PrefsContainer::SetEarnedMoney(int value, Engine::PrefWrite when) { _store.SetInt(earned_money_key, value, when); }
 
 }  // namespace Game

@@ -5,6 +5,7 @@
 
 namespace Engine {
 class PreferenceStore;
+enum class PrefWrite;
 }
 
 namespace Game {
@@ -34,6 +35,9 @@ public:
     /// Money added to the wallet since the last win; default 0. Below 0 reads 0 (warned once).
     int EarnedMoney() const;
     void SetEarnedMoney(int value);
+    /// As SetEarnedMoney, written when the store says (the count that follows every coin goes
+    /// with the coins' batch).
+    void SetEarnedMoney(int value, Engine::PrefWrite when);
 
 private:
     Engine::PreferenceStore& _store;

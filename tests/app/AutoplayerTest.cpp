@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "game/climbers/UnitsMovementController.h"
 #include "tests/game/GameTestScene.h"
 
 namespace {
@@ -22,10 +24,12 @@ protected:
         LoadGame();
     }
     /// Runs the autoplayer and returns its lines.
-    std::vector<std::string> Autoplay(int attempts, double tps = 6.0) {
+    std::vector<std::string> Autoplay(int attempts, double tps = 6.0,
+                                      Autoplayer::Strategy strategy = Autoplayer::Strategy::Steady) {
         Autoplayer::Options options;
         options.attempts = attempts;
         options.tapsPerSecond = tps;
+        options.strategy = strategy;
         options.maxAttemptSeconds = 120.0;
         Autoplayer player(R(), options);
         EXPECT_EQ(player.Run(nullptr, nullptr), 0);
@@ -155,6 +159,102 @@ TEST_F(AutoplayerTest, TheSameSeedPlaysTheSameAttempts) {
         Prefs().SetInt("Money", 900);
         Start(kTiringUpgrades);
         runs.push_back(Autoplay(3, 5.0));
+    }
+    ASSERT_EQ(runs[0].size(), 3u);
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST(AutoplayerStrategy, NamesReadBackAndNothingElseIsOne) {
+    for (const auto s : {Autoplayer::Strategy::Steady, Autoplayer::Strategy::Pacer})
+        EXPECT_EQ(Autoplayer::StrategyNamed(Autoplayer::StrategyName(s)), s);
+    EXPECT_STREQ(Autoplayer::StrategyName(Autoplayer::Strategy::Pacer), "pacer");
+    for (const char* bad : {"", "fast", "STEADY", "pacer "}) EXPECT_FALSE(Autoplayer::StrategyNamed(bad)) << bad;
+}
+
+// A saved level at the 32-bit maximum is shown as one past it (the level the interface counts
+// from 1), never wrapped to a negative number; and the result still tells a win from a loss,
+// although the saved level cannot advance any further.
+TEST_F(AutoplayerTest, AStoredLevelAtTheMaximumShowsOnePastItAndStillTellsTheWin) {
+    struct Case {
+        const char* upgrades;
+        const char* result;
+    };
+    const Case cases[] = {{GameTest::kRestfulUpgradesJson, "won"}, {kTiringUpgrades, "lost"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        FreshRuntime();
+        Prefs().SetInt("level", std::numeric_limits<int>::max());
+        Start(c.upgrades);
+        Frames(1);
+        // The game may bound the saved level; the line shows what the game plays, plus one.
+        const long long shown = static_cast<long long>(Level().PrefsContainer().Level()) + 1;
+        const std::vector<std::string> lines = Autoplay(1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("attempt=1 level=" + std::to_string(shown) + " result=" + c.result + " ", 0), 0u)
+            << lines[0];
+        EXPECT_EQ(lines[0].find("level=-"), std::string::npos) << lines[0];
+    }
+}
+
+// Climbers tire at a constant rate past the safe distance and rest while the team stands
+// still: tapping on loses low on the mountain, pacing reaches the summit.
+const char* kRestingPaysUpgrades = R"({"baseSpeed": 3, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0.5,
+  "MaxTirednessIncrese": 1000, "TirednessReduce": 1.4})";
+
+TEST_F(AutoplayerTest, ThePacerStopsWhenTheBackClimberTurnsRedAndGoesOnWhenRested) {
+    Start(kRestingPaysUpgrades);
+    const std::vector<std::string> steady = Autoplay(1);
+    ASSERT_EQ(steady.size(), 1u);
+    EXPECT_EQ(steady[0].rfind("attempt=1 level=1 result=lost ", 0), 0u) << steady[0];
+
+    FreshRuntime();
+    Start(kRestingPaysUpgrades);
+    Autoplayer::Options options;
+    options.strategy = Autoplayer::Strategy::Pacer;
+    options.maxAttemptSeconds = 300.0;
+    Autoplayer player(R(), options);
+    int taps = 0, tapsWhileRed = 0, framesSinceTap = 0, longestPause = 0, pauses = 0;
+    bool wasRed = false;
+    player.onAction = [&](const std::string& action) {
+        if (action != Autoplayer::kActionTap) return;
+        ++taps;
+        if (Autoplayer::BackClimberRed(Level())) ++tapsWhileRed;
+        if (framesSinceTap > 30) ++pauses;
+        framesSinceTap = 0;
+    };
+    player.onFrame = [&](int, double seconds) {
+        if (seconds < 0.0) return false;
+        longestPause = std::max(longestPause, ++framesSinceTap);
+        wasRed = wasRed || Autoplayer::BackClimberRed(Level());
+        return false;
+    };
+    ASSERT_EQ(player.Run(nullptr, nullptr), 0);
+    ASSERT_EQ(player.Results().size(), 1u);
+    EXPECT_EQ(player.Results()[0].result, "won") << player.Results()[0].Line();
+    EXPECT_TRUE(wasRed) << "the climb tired the back climber to red";
+    EXPECT_EQ(tapsWhileRed, 0) << "no tap while the back climber is red";
+    EXPECT_GE(pauses, 2) << "it stood still to rest, then tapped on, more than once";
+    EXPECT_GT(longestPause, 30);
+    EXPECT_GT(taps, 50);
+}
+
+// The picture's wait after the end belongs to the last attempt only: the attempts before it
+// play as they would without a picture.
+TEST_F(AutoplayerTest, ALongerWaitAfterTheLastEndChangesNoEarlierAttempt) {
+    std::vector<std::vector<std::string>> runs;
+    for (const double last : {0.0, 9.0}) {
+        FreshRuntime();
+        Prefs().SetInt("Money", 900);
+        Start(kTiringUpgrades);
+        Autoplayer::Options options;
+        options.attempts = 3;
+        options.maxAttemptSeconds = 120.0;
+        options.lastAttemptSecondsAfterEnd = last;
+        Autoplayer player(R(), options);
+        ASSERT_EQ(player.Run(nullptr, nullptr), 0);
+        std::vector<std::string> lines;
+        for (const AttemptResult& r : player.Results()) lines.push_back(r.Line());
+        runs.push_back(lines);
     }
     ASSERT_EQ(runs[0].size(), 3u);
     EXPECT_EQ(runs[0], runs[1]);

@@ -88,6 +88,17 @@ TEST(CommandLine, ReadsTheReplayOptionsAndRefusesWhatAReplayBringsItself) {
     }
 }
 
+TEST(CommandLine, ReadsTheTappingStrategy) {
+    EXPECT_EQ(Parse({"--headless", "--autoplay"}).strategy, "steady") << "steady tapping unless told otherwise";
+    for (const char* name : {"steady", "pacer"}) {
+        const CommandLine c = Parse({"--headless", "--autoplay", "--strategy", name, "--tps", "8"});
+        EXPECT_TRUE(c.error.empty()) << c.error;
+        EXPECT_EQ(c.strategy, name);
+    }
+    for (const char* bad : {"fast", "", "Pacer"}) EXPECT_FALSE(Parse({"--headless", "--autoplay", "--strategy", bad}).error.empty()) << bad;
+    EXPECT_FALSE(Parse({"--headless", "--autoplay", "--strategy"}).error.empty());
+}
+
 TEST(CommandLine, ARecordPathThatIsTheSaveOrItsCompanionsUnderAnySpellingIsRefused) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(::testing::TempDir()) / ("ropeteam_record_" + std::to_string(::getpid()));

@@ -11,8 +11,9 @@ using FileSizeLimitTest = GameProcessTest;
 // fails with the store's message and the game plays every attempt to its end, where SIGXFSZ
 // used to kill it.
 TEST_F(FileSizeLimitTest, TheGamePlaysOnWithItsMessageWhenTheSaveMayNotGrow) {
-    // dash counts ulimit -f in blocks of 512 bytes: 64 KiB, which three attempts outgrow.
-    const GameRun r = Game("--headless --autoplay --attempts 3 --seed 3 --prefs save.sqlite", "ulimit -f 128 &&");
+    // dash counts ulimit -f in blocks of 512 bytes: 16 KiB, which three attempts outgrow (the
+    // coins reach the save in batches, so the journal grows slower than one write a hold).
+    const GameRun r = Game("--headless --autoplay --attempts 3 --seed 3 --prefs save.sqlite", "ulimit -f 32 &&");
     EXPECT_EQ(r.code, 0) << r.err;
     for (const char* line : {"attempt=1 ", "attempt=2 ", "attempt=3 "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " missing from:\n" << r.out;

@@ -322,8 +322,8 @@ TEST_F(GameSceneTest, TheRopeTeamClimbsEveryLevelToTheSummit) {
         R().GetInput().SetKeyHeld(Engine::Key::Space, false);
         ASSERT_EQ(Level().Stage(), Game::LevelStage::Finish);
         EXPECT_EQ(Level().PrefsContainer().Level(), level + 1) << "won";
-        // Every climber walks onto the summit.
-        const float summit = Level().LevelSettings()->MountainHeight() + Content::kPlateauHeight;
+        // Every climber walks onto the summit of this level's mountain (later levels are taller).
+        const float summit = Level().LevelSettings()->MountainHeightForLevel(level) + Content::kPlateauHeight;
         Seconds(12.0);
         for (const auto& ref : Level().UnitsMovementController()->Units()) {
             ASSERT_TRUE(ref);

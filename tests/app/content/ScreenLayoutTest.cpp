@@ -94,7 +94,7 @@ void Collect(const Engine::SceneObject& o, float alpha, std::vector<Piece>& out)
 }
 
 // A portrait phone of 19.5:9, the 9:16 reference (the window and the screenshots), a 3:4
-// tablet and a wide window.
+// tablet and a wide window (laid out in the portrait view in its middle).
 struct ScreenSize {
     const char* name;
     int width, height;
@@ -113,7 +113,8 @@ protected:
         prefs.SetInt("Money", balance);
         prefs.SetInt("tutorial_compliete", tutorialDone ? 1 : 0);
         prefs.SetInt("tutorial_already_lost", alreadyLost ? 1 : 0);
-        R().GetModule<Engine::Screen>().SetSize(GetParam().width, GetParam().height);
+        // A window shows the game in the portrait view it fits (a wide one in its middle).
+        R().GetModule<Engine::Screen>().FitSurface(GetParam().width, GetParam().height);
         R().LoadScene("Game");
         Frames(2);
         auto* board = Game::LevelManager::Instance()->UnitsMergeController();
@@ -129,8 +130,8 @@ protected:
         const Engine::SceneObject* ui = R().ActiveScene().FindRoot("UI");
         ASSERT_NE(ui, nullptr);
         Collect(*ui, 1.0f, pieces);
-        const Box screen{{0.0f, 0.0f},
-                         {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
+        const auto& view = R().GetModule<Engine::Screen>();
+        const Box screen{{0.0f, 0.0f}, {static_cast<float>(view.Width()), static_cast<float>(view.Height())}};
         const float screenArea = screen.Area();
         int texts = 0;
         for (const Piece& a : pieces) {

@@ -9,7 +9,9 @@
 #include "RuntimeFixture.h"
 #include "app/Scenes.h"
 #include "engine/PreferenceStore.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 #include "game/climbers/RagdollController.h"
 #include "game/climbers/Unit.h"
@@ -19,6 +21,27 @@
 #include "game/interface/UnitLevelView.h"
 
 namespace {
+
+struct Box {
+    glm::vec2 min{1e9f}, max{-1e9f};
+    bool Overlaps(const Box& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+};
+
+// A text's ink on the screen; world-space texts through the main camera.
+Box InkOf(Engine::Text& text, bool world) {
+    Box b;
+    const glm::mat4& m = text.GetTransform().LocalToWorld();
+    for (const auto& q : text.Glyphs())
+        for (glm::vec2 c : {q.min, q.max, glm::vec2(q.min.x, q.max.y), glm::vec2(q.max.x, q.min.y)}) {
+            glm::vec3 p = glm::vec3(m * glm::vec4(c, 0.0f, 1.0f));
+            if (world) p = Engine::Camera::Main()->WorldToScreenPoint(p);
+            b.min = glm::min(b.min, glm::vec2(p));
+            b.max = glm::max(b.max, glm::vec2(p));
+        }
+    return b;
+}
 
 class WorldLabelsTest : public RuntimeFixture {
 protected:
@@ -33,7 +56,86 @@ protected:
         Frames(30);
     }
     Game::LevelManager& Level() { return *Game::LevelManager::Instance(); }
+    Engine::SceneObject& Ui(const char* name) { return *R().ActiveScene().FindRoot("UI")->FindChild(name); }
+
+    struct Seen {
+        Box box;
+        float alpha;
+    };
+    std::vector<Seen> Labels() {
+        std::vector<Seen> out;
+        Engine::SceneObject& container = Ui("WorldLabels");
+        for (size_t i = 0; i < container.ChildCount(); ++i) {
+            Engine::SceneObject& o = container.Child(i);
+            if (!o.ActiveInHierarchy()) continue;
+            const auto c = Engine::RectTransform::On(o).WorldCorners();
+            out.push_back({{glm::min(glm::vec2(c[0]), glm::vec2(c[2])), glm::max(glm::vec2(c[0]), glm::vec2(c[2]))},
+                           o.GetComponent<Engine::CanvasGroup>()->Alpha()});
+        }
+        return out;
+    }
+    // What labels must keep clear of: the floating earnings and the distance readout.
+    std::vector<Box> Obstacles() {
+        std::vector<Box> out;
+        Engine::SceneObject& earnings = Ui("EarningTexts");
+        for (size_t i = 0; i < earnings.ChildCount(); ++i)
+            if (earnings.Child(i).ActiveInHierarchy())
+                out.push_back(InkOf(*earnings.Child(i).GetComponent<Engine::Text>(), false));
+        Engine::SceneObject* distance = R().ActiveScene().FindRoot("DistanceLabel");
+        if (distance && distance->ActiveInHierarchy())
+            out.push_back(InkOf(*distance->FindChild("Text")->GetComponent<Engine::Text>(), true));
+        return out;
+    }
+    // No label that shows covers another or an obstacle; returns how many show.
+    int CheckClear(const std::string& when) {
+        const std::vector<Seen> labels = Labels();
+        const std::vector<Box> obstacles = Obstacles();
+        int shown = 0;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (labels[i].alpha <= 0.0f) continue;
+            ++shown;
+            for (const Box& o : obstacles) EXPECT_FALSE(labels[i].box.Overlaps(o)) << when << ": a label covers an earning or the distance";
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                if (labels[j].alpha > 0.0f) EXPECT_FALSE(labels[i].box.Overlaps(labels[j].box)) << when << ": two labels overlap";
+        }
+        return shown;
+    }
 };
+
+TEST_F(WorldLabelsTest, LabelsOnTheStartLineShowOnlyWhereTheyAreClear) {
+    Load(6);
+    Frames(30);
+    const std::vector<Seen> labels = Labels();
+    ASSERT_EQ(labels.size(), 6u);
+    const int shown = CheckClear("start line");
+    EXPECT_GE(shown, 2);
+    // A label is hidden only when it would cover one that shows or the distance readout.
+    const std::vector<Box> obstacles = Obstacles();
+    for (const Seen& a : labels) {
+        if (a.alpha > 0.0f) continue;
+        bool covered = std::any_of(obstacles.begin(), obstacles.end(), [&](const Box& o) { return a.box.Overlaps(o); });
+        for (const Seen& b : labels) covered = covered || (b.alpha > 0.0f && a.box.Overlaps(b.box));
+        EXPECT_TRUE(covered) << "a label hidden for nothing";
+    }
+}
+
+TEST_F(WorldLabelsTest, WhileClimbingLabelsGiveWayToEarningsAndComeBack) {
+    Load(3);
+    Level().Play();
+    R().GetInput().SetKeyHeld(Engine::Key::Space, true);
+    int labelFrames = 0, shownFrames = 0, earningFrames = 0;
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+        Frames(1);
+        shownFrames += CheckClear("frame " + std::to_string(frame));
+        labelFrames += static_cast<int>(Labels().size());
+        earningFrames += static_cast<int>(Obstacles().size()) - 1;
+    }
+    R().GetInput().SetKeyHeld(Engine::Key::Space, false);
+    EXPECT_GT(earningFrames, 60) << "the climb floated earnings";
+    // Earnings float up several times a second around the team (more often on the tuned climb,
+    // whose holds come faster); labels still show a good share.
+    EXPECT_GT(shownFrames, labelFrames / 4) << "labels hardly ever show";
+}
 
 TEST_F(WorldLabelsTest, ALimpClimbersLabelStaysOverItsBody) {
     Load(3);
@@ -47,15 +149,15 @@ TEST_F(WorldLabelsTest, ALimpClimbersLabelStaysOverItsBody) {
     auto* view = back->LevelView<Game::UnitLevelView>();
     ASSERT_NE(view, nullptr);
     Engine::Transform* body = back->RagdollControlle()->Body();
-    const float standingAbove = back->LevelUiPivot().Position().y - body->Position().y;
+    const glm::vec3 standing = back->LevelUiPivot().Position() - body->Position();
     back->Fall();
     Frames(1);
     ASSERT_NE(view->Target(), nullptr);
-    // Straight above the body, about as high as over the standing climber.
+    // Beside and above the body about as it stood beside the standing climber.
     const glm::vec3 offset = view->Target()->Position() - body->Position();
-    EXPECT_NEAR(offset.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(offset.x, standing.x, 0.2f);
     EXPECT_NEAR(offset.z, 0.0f, 1e-4f);
-    EXPECT_NEAR(offset.y, standingAbove, 0.2f);
+    EXPECT_NEAR(offset.y, standing.y, 0.2f);
     // The team climbs on and drags the limp body below the place the climber held.
     float farthest = 0.0f;
     for (int frame = 0; frame < 180; ++frame) {

@@ -12,7 +12,6 @@
 #include "RuntimeFixture.h"
 #include "engine/PreferenceStore.h"
 #include "game/level/LevelContext.h"
-#include "game/level/LevelSettings.h"
 #include "game/level/Shop.h"
 #include "game/level/UpgradesSettings.h"
 
@@ -138,108 +137,6 @@ TEST_F(ValuesInRangeTest, ANegativeCounterNeverMakesAPurchasePay) {
     R().Prefs().SetInt("Money", 10);
     EXPECT_FALSE(level->MoneyObserver().TryTakeMoney(-1000));
     EXPECT_EQ(level->MoneyObserver().Money(), 10);
-}
-
-class TuningRangeTest : public RuntimeFixture {
-protected:
-    Game::LevelSettings* LoadLevel(const std::string& json) {
-        R().GetResources().AddText("LevelSettings", json);
-        return R().GetResources().Load<Game::LevelSettings>("LevelSettings");
-    }
-    Game::UpgradesSettings* LoadUpgrades(const std::string& json) {
-        R().GetResources().AddText("UpgradesSettings", json);
-        return R().GetResources().Load<Game::UpgradesSettings>("UpgradesSettings");
-    }
-    void FreshRuntime() {
-        runtime.reset();
-        runtime = std::make_unique<Engine::Runtime>(options);
-        log.Clear();
-    }
-};
-
-TEST_F(TuningRangeTest, LevelFieldsThatBreakTheGameAreReplacedWithOneWarningEach) {
-    struct Case {
-        const char* field;
-        const char* value;
-        std::function<double(const Game::LevelSettings&)> read;
-        double used;
-        const char* usedText;
-    };
-    auto chunks = [](const Game::LevelSettings& s) { return s.ChunksInLevel(); };
-    auto offset = [](const Game::LevelSettings& s) { return s.ChunksOffset(); };
-    auto reduce = [](const Game::LevelSettings& s) { return s.SpeedReduce(); };
-    auto tap = [](const Game::LevelSettings& s) { return s.AddSpeedByTap(); };
-    auto earning = [](const Game::LevelSettings& s) { return s.BaseEarning(); };
-    auto merge = [](const Game::LevelSettings& s) { return s.UnitsForMerge(); };
-    const std::vector<Case> cases{
-        {"ChunksInLevel", "0", chunks, 1, "1"},         {"ChunksInLevel", "-3", chunks, 1, "1"},
-        {"ChunksOffset", "0", offset, 1, "1"},          {"ChunksOffset", "-20", offset, 1, "1"},
-        {"SpeedReduce", "1e30", reduce, 100, "100"},    {"SpeedReduce", "-1", reduce, 0, "0"},
-        {"AddSpeedByTap", "0", tap, 0.001, "0.001"},    {"AddSpeedByTap", "-0.3", tap, 0.001, "0.001"},
-        {"AddSpeedByTap", "5", tap, 1, "1"},            {"BaseEarning", "-1", earning, 0, "0"},
-        {"UnitsForMerge", "-2", merge, 2, "2"},         {"UnitsForMerge", "1", merge, 2, "2"},
-        {"UnitsForMerge", "100", merge, 10, "10"},
-    };
-    for (const Case& c : cases) {
-        FreshRuntime();
-        const Game::LevelSettings* s = LoadLevel(std::string("{\"") + c.field + "\": " + c.value + "}");
-        ASSERT_NE(s, nullptr) << c.field << " " << c.value;
-        EXPECT_FLOAT_EQ(static_cast<float>(c.read(*s)), static_cast<float>(c.used)) << c.field << " " << c.value;
-        EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << c.field << " " << c.value;
-        EXPECT_TRUE(log.ContainsFragment(std::string("LevelSettings: ") + c.field + " is "))
-            << c.field << " " << c.value;
-        EXPECT_TRUE(log.ContainsFragment(std::string(", out of range; using ") + c.usedText))
-            << c.field << " " << c.value;
-    }
-    // A number past the float range is no float at all: the file is refused as malformed (and
-    // the game plays on the built-in tuning, see the content's tests).
-    FreshRuntime();
-    EXPECT_EQ(LoadLevel(R"({"ChunksOffset": 1e300})"), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-    // The shipped tuning is in range: not a word.
-    FreshRuntime();
-    ASSERT_NE(LoadLevel(R"({"UnitsForMerge": 3, "ChunksInLevel": 3, "ChunksOffset": 20, "SpeedReduce": 1.3,
-                            "AddSpeedByTap": 0.3, "BaseEarning": 2})"),
-              nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
-}
-
-TEST_F(TuningRangeTest, UpgradeFieldsThatBreakTheGameAreReplacedWithOneWarningEach) {
-    struct Case {
-        const char* field;
-        const char* value;
-        std::function<double(const Game::UpgradesSettings&)> read;
-        double used;
-    };
-    auto kindCost = [](Game::PurchaseKind k) {
-        return [k](const Game::UpgradesSettings& s) { return s.BaseCost(k); };
-    };
-    auto kindStep = [](Game::PurchaseKind k) {
-        return [k](const Game::UpgradesSettings& s) { return s.ExtraCostPerLvl(k); };
-    };
-    const std::vector<Case> cases{
-        {"climbersBaseCost", "-100", kindCost(Game::PurchaseKind::Climber), 0},
-        {"mergeExtraCostPerLvl", "-750", kindStep(Game::PurchaseKind::Merge), 0},
-        {"speedBaseCost", "-1", kindCost(Game::PurchaseKind::Speed), 0},
-        {"staminaExtraCostPerLvl", "-250", kindStep(Game::PurchaseKind::Stamina), 0},
-        {"baseSpeed", "-1", [](const Game::UpgradesSettings& s) { return s.BaseSpeed(); }, 0.01},
-        {"baseSpeed", "0", [](const Game::UpgradesSettings& s) { return s.BaseSpeed(); }, 0.01},
-        {"baseSpeed", "1e30", [](const Game::UpgradesSettings& s) { return s.BaseSpeed(); }, 50},
-        {"extraSpeedPerUpgrade", "-0.05", [](const Game::UpgradesSettings& s) { return s.ExtraSpeedPerUpgrade(); }, 0},
-        {"TirednessReduce", "-1", [](const Game::UpgradesSettings& s) { return s.TirednessReduce(); }, 0},
-        {"TirednessExponentialMultiplier", "-0.05",
-         [](const Game::UpgradesSettings& s) { return s.TirednessExponentialMultiplier(); }, 0},
-        {"SafeDistanceByUpgrade", "-10", [](const Game::UpgradesSettings& s) { return s.SafeDistanceByUpgrade(); }, 0},
-        {"MinTirednessIncrese", "1e30", [](const Game::UpgradesSettings& s) { return s.MinTirednessIncrese(); }, 1000},
-    };
-    for (const Case& c : cases) {
-        FreshRuntime();
-        const Game::UpgradesSettings* s = LoadUpgrades(std::string("{\"") + c.field + "\": " + c.value + "}");
-        ASSERT_NE(s, nullptr) << c.field;
-        EXPECT_FLOAT_EQ(static_cast<float>(c.read(*s)), static_cast<float>(c.used)) << c.field << " " << c.value;
-        EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << c.field << " " << c.value;
-        EXPECT_TRUE(log.ContainsFragment(std::string("UpgradesSettings: ") + c.field + " is ")) << c.field;
-    }
 }
 
 }  // namespace
