@@ -270,9 +270,7 @@ test('a climber bought by touch is kept with level, balance and board across a r
 
 test('hidden, the game and its sound pause and the save is written; shown, it goes on', async () => {
   const { context, page, cdp } = await freshPhone();
-  await page.goto(srv.url);
-  await h.waitFirstFrame(page);
-  await tapUi(page, cdp, 'StartPanel/PlayButton');  // a touch: the audio runs
+  await openAndPlay(page, cdp);  // a touch: the audio runs
   await h.waitFrames(page, 30);
   const syncs = () => page.evaluate(() => Module.ropeteamSync.count);
   const syncsBefore = await syncs();
