@@ -8,8 +8,10 @@
 /// asynchronous, in the browser.
 class SaveSync {
 public:
-    /// Seconds between two copies at most once a second.
-    static constexpr double kInterval = 1.0;
+    /// Least seconds between two copies. The store already writes its coins in batches about a
+    /// second apart; a little less here lets every batch go out on the frame it lands, so a coin
+    /// reaches IndexedDB about a second after it lands instead of up to two.
+    static constexpr double kInterval = 0.9;
 
     /// The save file to watch; empty (a store in memory) syncs nothing.
     void Watch(const std::string& path) { _watching = !path.empty(); }

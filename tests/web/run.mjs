@@ -185,15 +185,15 @@ test('an attempt played by touch: the play control, then taps on the rock; the d
   const s = await h.state(page);
   assert.ok(climbed, `the distance label climbed (first ${first}, now "${s.distanceText}")`);
   assert.ok(distanceOf(s.distanceText) > 0);
-  // The coins of the climb are kept by a reload a little over a second later.
+  // Every coin that landed a little over a second before a reload is kept by it (coins of the
+  // last moment may go: the save is written in batches about once a second).
   assert.ok(s.balance > 0, 'the holds paid');
   await new Promise((r) => setTimeout(r, 1300));
-  const kept = await h.state(page);
   await page.reload();
   await h.waitFirstFrame(page);
   await h.waitFrames(page, 10);
   const reloaded = (await h.state(page)).balance;
-  assert.ok(reloaded >= kept.balance, `no coin lost: ${kept.balance} before the reload, ${reloaded} after`);
+  assert.ok(reloaded >= s.balance, `no coin lost: ${s.balance} 1.3 s before the reload, ${reloaded} after`);
   assert.deepEqual(errors, []);
   await context.close();
 });
