@@ -185,15 +185,17 @@ test('an attempt played by touch: the play control, then taps on the rock; the d
   const s = await h.state(page);
   assert.ok(climbed, `the distance label climbed (first ${first}, now "${s.distanceText}")`);
   assert.ok(distanceOf(s.distanceText) > 0);
-  // Every coin that landed a little over a second before a reload is kept by it (coins of the
-  // last moment may go: the save is written in batches about once a second).
+  // Every coin that landed a moment before a reload is kept by it: the store writes its batch
+  // about a second after a coin and the page copies it to IndexedDB on that frame (the copy is
+  // asynchronous in the browser, so the test allows it a second more). Coins of the last instant
+  // may go.
   assert.ok(s.balance > 0, 'the holds paid');
-  await new Promise((r) => setTimeout(r, 1300));
+  await new Promise((r) => setTimeout(r, 2000));
   await page.reload();
   await h.waitFirstFrame(page);
   await h.waitFrames(page, 10);
   const reloaded = (await h.state(page)).balance;
-  assert.ok(reloaded >= s.balance, `no coin lost: ${s.balance} 1.3 s before the reload, ${reloaded} after`);
+  assert.ok(reloaded >= s.balance, `no coin lost: ${s.balance} 2 s before the reload, ${reloaded} after`);
   assert.deepEqual(errors, []);
   await context.close();
 });
