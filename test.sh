@@ -44,5 +44,5 @@ elif [ "${1:-}" != "--sanitize" ]; then
     fi
   done
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-  ROPETEAM_BINARY="$PWD/$dir/ropeteam" node --test --test-reporter=spec --test-concurrency=1 tests/web/run.mjs
+  ROPETEAM_BINARY="$PWD/$dir/ropeteam" node --test --test-concurrency=1 tests/web/run.mjs
 fi

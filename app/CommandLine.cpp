@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "engine/DecimalText.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <locale>
-#include <sstream>
 
 namespace {
 template <class T>
@@ -17,19 +17,8 @@ bool ParseNumber(const char* text, T& out) {
     auto [ptr, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && ptr == end;
 }
-// Some standard libraries (the web build's) have no floating-point from_chars. A stream on the
-// classic locale reads the same decimal forms whatever locale the process was given; a sign, a
-// space or anything after the number is refused, as from_chars does.
-bool ParseNumber(const char* text, double& out) {
-    if (*text == '\0' || *text == '+' || *text == ' ' || *text == '\t') return false;
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double value = 0.0;
-    in >> std::noskipws >> value;
-    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return false;
-    out = value;
-    return true;
-}
+// Decimal options read the same whatever locale the process was given.
+bool ParseNumber(const char* text, double& out) { return Engine::ParseDecimal(text, out); }
 
 // Where a path leads: the file itself when it exists, else the folder it would be made in and
 // its name there. Two paths that lead to the same place write the same file.

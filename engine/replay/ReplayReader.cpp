@@ -6,15 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <locale>
-#include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "engine/DecimalText.h"
 
 namespace Engine {
 namespace {
@@ -65,24 +64,9 @@ bool Unquote(const std::string& token, std::string& out) {
 
 // Numbers as the writer prints them, whatever the process's locale (strtof would read "0,5"
 // under a decimal-comma locale and stop at "0.5").
-template <class T>
-bool ToFloating(const std::string& s, T& out) {
-    if (s.empty()) return false;
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
-#else
-    // A library without floating from_chars (the web build's).
-    std::istringstream in(s);
-    in.imbue(std::locale::classic());
-    in >> out;
-    return !in.fail() && in.peek() == std::char_traits<char>::eof();
-#endif
-}
+bool ToFloat(const std::string& s, float& out) { return ParseDecimal(s, out) && std::isfinite(out); }
 
-bool ToFloat(const std::string& s, float& out) { return ToFloating(s, out) && std::isfinite(out); }
-
-bool ToDouble(const std::string& s, double& out) { return ToFloating(s, out); }
+bool ToDouble(const std::string& s, double& out) { return ParseDecimal(s, out); }
 
 bool ToInt(const std::string& s, long long& out, long long min, long long max) {
     if (s.empty()) return false;
