@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RuntimeFixture.h"
+#include "TextInk.h"
 #include "app/Scenes.h"
 #include "engine/PreferenceStore.h"
 #include "engine/render/Camera.h"
@@ -29,18 +30,9 @@ struct Box {
     }
 };
 
-// A text's ink on the screen; world-space texts through the main camera.
 Box InkOf(Engine::Text& text, bool world) {
-    Box b;
-    const glm::mat4& m = text.GetTransform().LocalToWorld();
-    for (const auto& q : text.Glyphs())
-        for (glm::vec2 c : {q.min, q.max, glm::vec2(q.min.x, q.max.y), glm::vec2(q.max.x, q.min.y)}) {
-            glm::vec3 p = glm::vec3(m * glm::vec4(c, 0.0f, 1.0f));
-            if (world) p = Engine::Camera::Main()->WorldToScreenPoint(p);
-            b.min = glm::min(b.min, glm::vec2(p));
-            b.max = glm::max(b.max, glm::vec2(p));
-        }
-    return b;
+    const ScreenTests::Ink ink = ScreenTests::InkOf(text, world);
+    return {ink.min, ink.max};
 }
 
 class WorldLabelsTest : public RuntimeFixture {
