@@ -27,7 +27,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -691,13 +690,13 @@ struct RawWorld {
         for (const CapturedCollider& k : capture.colliders) {
             btCollisionShape* shape = MakeShape(k);
             if (k.body >= 0 && !k.trigger) {
+                // A switched-off part (an animated climber's ragdoll) is not in the body's volume.
+                if (!k.enabled) continue;
                 const Pose& body = capture.bodies[static_cast<size_t>(k.body)].pose;
                 bodyShapes[static_cast<size_t>(k.body)]->addChildShape(body.Bullet().inverse() * k.pose.Bullet(), shape);
-                if (k.enabled) {
-                    Engine::CollisionFilter& f = bodyFilter[static_cast<size_t>(k.body)];
-                    f.category |= k.filter.category, f.mask |= k.filter.mask, f.group = k.filter.group;
-                    bodySolid[static_cast<size_t>(k.body)] = true;
-                }
+                Engine::CollisionFilter& f = bodyFilter[static_cast<size_t>(k.body)];
+                f.category |= k.filter.category, f.mask |= k.filter.mask, f.group = k.filter.group;
+                bodySolid[static_cast<size_t>(k.body)] = true;
                 continue;
             }
             objects.push_back(std::make_unique<btCollisionObject>());
@@ -917,52 +916,74 @@ struct RawWorld {
 
 double PerStep(double v, const Tally& t) { return t.steps ? v / static_cast<double>(t.steps) : 0.0; }
 
-// Argument: 0 = rigid world only (no ropes on either side), 1 = with the team's ropes (ours
-// against the soft-body rope).
+// The two worlds must be the same world: the same sweep hits and trigger contacts.
+std::string Differs(const Tally& ours, const Tally& theirs) {
+    const double a = static_cast<double>(ours.enters), b = static_cast<double>(theirs.enters);
+    if (ours.hits == theirs.hits && std::abs(a - b) <= 0.1 * std::max(a, b) + 5.0) return {};
+    return "the two worlds differ: sweep hits " + std::to_string(ours.hits) + " / " + std::to_string(theirs.hits) +
+           ", trigger enters " + std::to_string(ours.enters) + " / " + std::to_string(theirs.enters);
+}
+
+// Four worlds from one capture, taking turns: ours and raw Bullet without ropes, then ours with
+// the team's point-chain ropes and raw Bullet with soft-body ropes of the same segments.
 void BM_PhysicsRawBullet(benchmark::State& state) {
-    const bool withRopes = state.range(0) != 0;
     const Capture& capture = TheCapture();
     if (!capture.error.empty()) {
         state.SkipWithError(capture.error.c_str());
         return;
     }
-    EngineWorld engine(capture, withRopes);
-    RawWorld raw(capture, withRopes);
-    Tally ours, theirs;
-    bool engineFirst = true;
+    EngineWorld engineRigid(capture, false), engineRopes(capture, true);
+    RawWorld rawRigid(capture, false), rawRopes(capture, true);
+    Tally tallies[4];
+    int first = 0;
     for (auto _ : state) {
         // Each world plays a block of frames in turn; who goes first changes every block.
-        for (int pass = 0; pass < 2; ++pass) {
-            if ((pass == 0) == engineFirst) {
-                for (int f = 0; f < kBlockFrames; ++f) engine.Frame(ours);
-            } else {
-                for (int f = 0; f < kBlockFrames; ++f) raw.Frame(theirs);
+        for (int k = 0; k < 4; ++k) {
+            const int w = (first + k) % 4;
+            Tally& t = tallies[w];
+            for (int f = 0; f < kBlockFrames; ++f) {
+                if (w == 0) engineRigid.Frame(t);
+                else if (w == 1) rawRigid.Frame(t);
+                else if (w == 2) engineRopes.Frame(t);
+                else rawRopes.Frame(t);
             }
         }
-        engineFirst = !engineFirst;
+        first = (first + 1) % 4;
     }
-    // The two worlds must be the same world: the same trigger contacts and sweep hits.
-    const double enters = static_cast<double>(ours.enters), rawEnters = static_cast<double>(theirs.enters);
-    if (ours.hits != theirs.hits || std::abs(enters - rawEnters) > 0.1 * std::max(enters, rawEnters) + 5.0) {
-        const std::string what = "the two worlds differ: sweep hits " + std::to_string(ours.hits) + " / " +
-                                 std::to_string(theirs.hits) + ", trigger enters " + std::to_string(ours.enters) +
-                                 " / " + std::to_string(theirs.enters);
-        state.SkipWithError(what.c_str());
-        return;
-    }
-    state.counters["engine_us"] = PerStep(ours.cpu, ours);
-    state.counters["bullet_us"] = PerStep(theirs.cpu, theirs);
-    state.counters["ratio"] = theirs.cpu > 0.0 ? ours.cpu / theirs.cpu : 0.0;
-    state.counters["wall_ratio"] = theirs.wall > 0.0 ? ours.wall / theirs.wall : 0.0;
-    state.counters["engine_step_us"] = PerStep(ours.stepCpu, ours);
-    state.counters["bullet_step_us"] = PerStep(theirs.stepCpu, theirs);
-    state.counters["engine_allocs"] = PerStep(static_cast<double>(ours.allocations), ours);
-    state.counters["bullet_allocs"] = PerStep(static_cast<double>(theirs.allocations), theirs);
+    const Tally &ours = tallies[0], &theirs = tallies[1], &oursRoped = tallies[2], &theirsRoped = tallies[3];
+    for (const std::string& what : {Differs(ours, theirs), Differs(oursRoped, theirsRoped)})
+        if (!what.empty()) {
+            state.SkipWithError(what.c_str());
+            return;
+        }
+    const double engine = PerStep(ours.cpu, ours), bullet = PerStep(theirs.cpu, theirs);
+    const double engineRoped = PerStep(oursRoped.cpu, oursRoped), bulletRoped = PerStep(theirsRoped.cpu, theirsRoped);
+    // CPU microseconds per fixed step, sweeps included; ratios ours / raw Bullet.
+    state.counters["rigid_engine_us"] = engine;
+    state.counters["rigid_bullet_us"] = bullet;
+    state.counters["rigid_ratio"] = bullet > 0.0 ? engine / bullet : 0.0;
+    state.counters["rigid_wall_ratio"] = theirs.wall > 0.0 ? ours.wall / theirs.wall : 0.0;
+    state.counters["ropes_engine_us"] = engineRoped;
+    state.counters["ropes_bullet_us"] = bulletRoped;
+    state.counters["ropes_ratio"] = bulletRoped > 0.0 ? engineRoped / bulletRoped : 0.0;
+    state.counters["ropes_wall_ratio"] = theirsRoped.wall > 0.0 ? oursRoped.wall / theirsRoped.wall : 0.0;
+    // What the ropes add on each side, and the ratio our world had while it kept soft-body
+    // ropes: our rigid world plus the soft-body ropes' cost, against raw Bullet with them.
+    state.counters["rope_cost_engine_us"] = engineRoped - engine;
+    state.counters["rope_cost_softbody_us"] = bulletRoped - bullet;
+    state.counters["softbody_era_ratio"] = bulletRoped > 0.0 ? (engine + bulletRoped - bullet) / bulletRoped : 0.0;
+    // The step alone, without the sweeps.
+    state.counters["rigid_engine_step_us"] = PerStep(ours.stepCpu, ours);
+    state.counters["rigid_bullet_step_us"] = PerStep(theirs.stepCpu, theirs);
+    state.counters["ropes_engine_step_us"] = PerStep(oursRoped.stepCpu, oursRoped);
+    state.counters["ropes_bullet_step_us"] = PerStep(theirsRoped.stepCpu, theirsRoped);
+    state.counters["ropes_engine_allocs"] = PerStep(static_cast<double>(oursRoped.allocations), oursRoped);
+    state.counters["ropes_bullet_allocs"] = PerStep(static_cast<double>(theirsRoped.allocations), theirsRoped);
     state.counters["sweeps"] = PerStep(static_cast<double>(ours.sweeps), ours);
-    state.counters["enters"] = PerStep(enters, ours);
-    state.counters["bullet_enters"] = PerStep(rawEnters, theirs);
-    // The engine's step timed inside the game itself over the recorded window, and the whole
-    // frame: how close the replayed world is to the real one.
+    state.counters["enters"] = PerStep(static_cast<double>(ours.enters), ours);
+    // The engine's step timed inside the game itself over the recorded window (ropes and the
+    // game's trigger callbacks included, the sync that the frame's sweeps do left out), and the
+    // whole headless frame: how the replayed world compares with the real one.
     state.counters["game_step_us"] = capture.gameSteps > 0.0 ? capture.gameStepMicros / capture.gameSteps : 0.0;
     state.counters["game_frame_us"] = capture.gameFrameMicros;
     int triggers = 0, solids = 0;
@@ -972,9 +993,15 @@ void BM_PhysicsRawBullet(benchmark::State& state) {
     state.counters["joints"] = static_cast<double>(capture.joints.size());
     state.counters["triggers"] = triggers;
     state.counters["solids"] = solids;
-    state.counters["ropes"] = withRopes ? static_cast<double>(capture.ropes.size()) : 0.0;
+    state.counters["ropes"] = static_cast<double>(capture.ropes.size());
+    double segments = 0.0, wind = 0.0, winds = 0.0;
+    for (const CapturedRope& r : capture.ropes) segments += r.segments;
+    for (const FrameRecord& f : capture.frames)
+        for (const StepRecord& step : f.steps)
+            for (const glm::vec3& a : step.wind) wind += glm::length(a), winds += 1.0;
+    state.counters["rope_segments"] = capture.ropes.empty() ? 0.0 : segments / static_cast<double>(capture.ropes.size());
+    state.counters["rope_wind"] = winds > 0.0 ? wind / winds : 0.0;  // mean push on a rope, units/s²
     state.counters["frames"] = static_cast<double>(capture.frames.size());
-    state.SetLabel(withRopes ? "ropes: ours vs soft body" : "rigid only");
 }
-BENCHMARK(BM_PhysicsRawBullet)->ArgName("ropes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PhysicsRawBullet)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 }  // namespace
