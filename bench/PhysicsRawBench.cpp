@@ -468,7 +468,39 @@ struct Tally {
     double cpu = 0.0, stepCpu = 0.0, wall = 0.0;
     long long steps = 0, sweeps = 0, hits = 0, enters = 0, exits = 0;
     std::size_t allocations = 0;
+
+    // Times one piece of physics work on this thread's CPU clock and the wall clock, with the
+    // heap allocations it makes.
+    template <class Work>
+    void Time(bool isStep, Work&& work) {
+        const std::size_t allocationsBefore = AllocationCounter::ThreadCount();
+        const double wallStart = WallMicros(), cpuStart = CpuMicros();
+        work();
+        const double spent = CpuMicros() - cpuStart;
+        wall += WallMicros() - wallStart;
+        cpu += spent;
+        if (isStep) stepCpu += spent;
+        allocations += AllocationCounter::ThreadCount() - allocationsBefore;
+    }
 };
+
+// One recorded frame in a world: its fixed steps, then the climbers' sweeps.
+template <class World>
+void PlayFrame(World& world, Tally& tally) {
+    const FrameRecord& frame = world.capture.frames[static_cast<size_t>(world.cursor.Next())];
+    const long long enters = world.Enters(), exits = world.Exits();
+    for (const StepRecord& step : frame.steps) {
+        world.Place(step);
+        tally.Time(true, [&] { world.Step(step); });
+        ++tally.steps;
+    }
+    tally.Time(false, [&] {
+        for (const glm::vec3& p : frame.sweeps) tally.hits += world.Sweep(p) ? 1 : 0;
+    });
+    tally.sweeps += static_cast<long long>(frame.sweeps.size());
+    tally.enters += world.Enters() - enters;
+    tally.exits += world.Exits() - exits;
+}
 
 // The engine's world ---------------------------------------------------------------------------
 
@@ -567,45 +599,28 @@ struct EngineWorld {
     EngineWorld(const EngineWorld&) = delete;
     EngineWorld& operator=(const EngineWorld&) = delete;
 
-    void Frame(Tally& tally) {
-        const FrameRecord& frame = capture.frames[static_cast<size_t>(cursor.Next())];
-        const long long entersBefore = TriggerTally::enters, exitsBefore = TriggerTally::exits;
-        for (const StepRecord& step : frame.steps) {
-            // The game's animation and climb move the tree before the step (not timed: that is
-            // the game's work, not the physics').
-            for (size_t m = 0; m < capture.movingObjects.size(); ++m) {
-                Engine::Transform& t = objects[static_cast<size_t>(capture.movingObjects[m])]->GetTransform();
-                const Local& l = step.locals[m];
-                if (t.LocalPosition() != l.p) t.SetLocalPosition(l.p);
-                if (t.LocalRotation() != l.q) t.SetLocalRotation(l.q);
-                if (t.LocalScale() != l.s) t.SetLocalScale(l.s);
-            }
-            const std::size_t allocationsBefore = AllocationCounter::ThreadCount();
-            const double wall = WallMicros(), cpu = CpuMicros();
-            for (size_t r = 0; r < ropes.size(); ++r) ropes[r]->AddAcceleration(step.wind[r]);
-            world->PhysicsStep(kFixedStep);
-            const double stepCpu = CpuMicros() - cpu;
-            tally.stepCpu += stepCpu;
-            tally.cpu += stepCpu;
-            tally.wall += WallMicros() - wall;
-            tally.allocations += AllocationCounter::ThreadCount() - allocationsBefore;
-            ++tally.steps;
+    // The game's animation and climb move the tree before the step (not timed: that is the
+    // game's work, not the physics').
+    void Place(const StepRecord& step) {
+        for (size_t m = 0; m < capture.movingObjects.size(); ++m) {
+            Engine::Transform& t = objects[static_cast<size_t>(capture.movingObjects[m])]->GetTransform();
+            const Local& l = step.locals[m];
+            if (t.LocalPosition() != l.p) t.SetLocalPosition(l.p);
+            if (t.LocalRotation() != l.q) t.SetLocalRotation(l.q);
+            if (t.LocalScale() != l.s) t.SetLocalScale(l.s);
         }
-        const std::size_t allocationsBefore = AllocationCounter::ThreadCount();
-        const double wall = WallMicros(), cpu = CpuMicros();
-        for (const glm::vec3& p : frame.sweeps) {
-            Engine::PhysicsHit hit;
-            tally.hits += world->CapsuleCast({p.x, p.y, kSweepStartZ}, {p.x, p.y + kSweepHeight, kSweepStartZ},
-                                             kSweepRadius, {0.0f, 0.0f, 1.0f}, kSweepDistance, hit,
-                                             Game::ClimberPhysics::kRockSweepMask);
-        }
-        tally.cpu += CpuMicros() - cpu;
-        tally.wall += WallMicros() - wall;
-        tally.allocations += AllocationCounter::ThreadCount() - allocationsBefore;
-        tally.sweeps += static_cast<long long>(frame.sweeps.size());
-        tally.enters += TriggerTally::enters - entersBefore;
-        tally.exits += TriggerTally::exits - exitsBefore;
     }
+    void Step(const StepRecord& step) {
+        for (size_t r = 0; r < ropes.size(); ++r) ropes[r]->AddAcceleration(step.wind[r]);
+        world->PhysicsStep(kFixedStep);
+    }
+    bool Sweep(const glm::vec3& p) {
+        Engine::PhysicsHit hit;
+        return world->CapsuleCast({p.x, p.y, kSweepStartZ}, {p.x, p.y + kSweepHeight, kSweepStartZ}, kSweepRadius,
+                                  {0.0f, 0.0f, 1.0f}, kSweepDistance, hit, Game::ClimberPhysics::kRockSweepMask);
+    }
+    long long Enters() const { return TriggerTally::enters; }
+    long long Exits() const { return TriggerTally::exits; }
 };
 
 // Raw Bullet ------------------------------------------------------------------------------------
@@ -878,40 +893,21 @@ struct RawWorld {
         touching.swap(merged);
     }
 
-    void Frame(Tally& tally) {
-        const FrameRecord& frame = capture.frames[static_cast<size_t>(cursor.Next())];
-        const long long entersBefore = enters, exitsBefore = exits;
-        for (const StepRecord& step : frame.steps) {
-            const std::size_t allocationsBefore = AllocationCounter::ThreadCount();
-            const double wall = WallMicros(), cpu = CpuMicros();
-            Step(&step);
-            const double stepCpu = CpuMicros() - cpu;
-            tally.stepCpu += stepCpu;
-            tally.cpu += stepCpu;
-            tally.wall += WallMicros() - wall;
-            tally.allocations += AllocationCounter::ThreadCount() - allocationsBefore;
-            ++tally.steps;
-        }
-        const std::size_t allocationsBefore = AllocationCounter::ThreadCount();
-        const double wall = WallMicros(), cpu = CpuMicros();
-        for (const glm::vec3& p : frame.sweeps) {
-            // The capsule stands upright between the two sphere centres the game gives.
-            const btVector3 centre(p.x, p.y + kSweepHeight * 0.5f, kSweepStartZ);
-            const btTransform from(btQuaternion::getIdentity(), centre);
-            const btTransform to(btQuaternion::getIdentity(), centre + btVector3(0, 0, kSweepDistance));
-            RawSweep sweep(from.getOrigin(), to.getOrigin());
-            sweep.m_collisionFilterGroup = -1;
-            sweep.m_collisionFilterMask = AsInt(Game::ClimberPhysics::kRockSweepMask);
-            world->convexSweepTest(sweepShape.get(), from, to, sweep);
-            tally.hits += sweep.hasHit() ? 1 : 0;
-        }
-        tally.cpu += CpuMicros() - cpu;
-        tally.wall += WallMicros() - wall;
-        tally.allocations += AllocationCounter::ThreadCount() - allocationsBefore;
-        tally.sweeps += static_cast<long long>(frame.sweeps.size());
-        tally.enters += enters - entersBefore;
-        tally.exits += exits - exitsBefore;
+    void Place(const StepRecord&) {}  // pushed in by the step, timed: the raw world's own sync
+    void Step(const StepRecord& step) { Step(&step); }
+    bool Sweep(const glm::vec3& p) {
+        // The capsule stands upright between the two sphere centres the game gives.
+        const btVector3 centre(p.x, p.y + kSweepHeight * 0.5f, kSweepStartZ);
+        const btTransform from(btQuaternion::getIdentity(), centre);
+        const btTransform to(btQuaternion::getIdentity(), centre + btVector3(0, 0, kSweepDistance));
+        RawSweep sweep(from.getOrigin(), to.getOrigin());
+        sweep.m_collisionFilterGroup = -1;
+        sweep.m_collisionFilterMask = AsInt(Game::ClimberPhysics::kRockSweepMask);
+        world->convexSweepTest(sweepShape.get(), from, to, sweep);
+        return sweep.hasHit();
     }
+    long long Enters() const { return enters; }
+    long long Exits() const { return exits; }
 };
 
 double PerStep(double v, const Tally& t) { return t.steps ? v / static_cast<double>(t.steps) : 0.0; }
@@ -942,10 +938,10 @@ void BM_PhysicsRawBullet(benchmark::State& state) {
             const int w = (first + k) % 4;
             Tally& t = tallies[w];
             for (int f = 0; f < kBlockFrames; ++f) {
-                if (w == 0) engineRigid.Frame(t);
-                else if (w == 1) rawRigid.Frame(t);
-                else if (w == 2) engineRopes.Frame(t);
-                else rawRopes.Frame(t);
+                if (w == 0) PlayFrame(engineRigid, t);
+                else if (w == 1) PlayFrame(rawRigid, t);
+                else if (w == 2) PlayFrame(engineRopes, t);
+                else PlayFrame(rawRopes, t);
             }
         }
         first = (first + 1) % 4;
