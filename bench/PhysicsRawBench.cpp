@@ -15,10 +15,12 @@
 //    was before it became a point chain, to show what the old rope cost.
 // The raw world is what a careful direct Bullet user writes (statics asleep, no static-static
 // pairs, AABBs refreshed for moving objects only, category filtering in one pair callback), so
-// the ratio is the price of our layer, not of a naive setup.
+// the ratio is the price of our layer, not of a naive setup. The raw world is handed the world
+// poses ready made; ours works them out from the object tree in its sync, as in the game.
 //
-// The two worlds take turns in blocks of frames, and each side is timed on the thread's CPU
-// clock (the machine is shared), per fixed step, sweeps included.
+// Both, without ropes and with them (four worlds), take turns in blocks of frames in one run,
+// each timed on the thread's CPU clock (the machine is shared), per fixed step, sweeps included.
+// A run whose two worlds disagree on sweep hits or trigger contacts is an error, not a figure.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
