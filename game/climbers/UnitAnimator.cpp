@@ -120,18 +120,19 @@ Engine::Sequence UnitAnimator::StartFinishAnimation(Engine::Transform* point) {
     // to the rock on the way, as it does while climbing; with no rock found it goes straight up.
     const glm::vec3 underTop{p.x, q.y - kBelowTop, p.z};
     auto depth = std::make_shared<float>(p.z);
-    Engine::Tween up = Engine::Tween::Value(this, 0.0f, 1.0f, glm::distance(p, underTop), [self, unit, p, underTop, depth](float k) {
-        UnitAnimator* animator = self.Get();
-        if (!animator) return;
-        glm::vec3 at = glm::mix(p, underTop, k);
-        float offset = 0.0f;
-        if (Unit* u = unit.Get(); u && u->RockOffsetAt({at.x, at.y, *depth}, kRockLookAhead, offset)) {
-            const float dt = animator->GetRuntime().GetTime().DeltaTime();
-            *depth += (offset - *depth) * std::clamp(kRockApproachRate * dt, 0.0f, 1.0f);
-        }
-        at.z = *depth;
-        animator->GetTransform().SetPosition(at);
-    });
+    Engine::Tween up =
+        Engine::Tween::Value(this, 0.0f, 1.0f, glm::distance(p, underTop), [self, unit, p, underTop, depth](float k) {
+            UnitAnimator* animator = self.Get();
+            if (!animator) return;
+            glm::vec3 at = glm::mix(p, underTop, k);
+            float offset = 0.0f;
+            if (Unit* u = unit.Get(); u && u->RockOffsetAt({at.x, at.y, *depth}, kRockLookAhead, offset)) {
+                const float dt = animator->GetRuntime().GetTime().DeltaTime();
+                *depth += (offset - *depth) * std::clamp(kRockApproachRate * dt, 0.0f, 1.0f);
+            }
+            at.z = *depth;
+            animator->GetTransform().SetPosition(at);
+        });
     up.OnComplete([self] {
         UnitAnimator* animator = self.Get();
         if (!animator) return;
@@ -145,8 +146,8 @@ Engine::Sequence UnitAnimator::StartFinishAnimation(Engine::Transform* point) {
     _finishAnimationSequence.Append(up);
 
     // Over the top: up onto the summit's level first and only then forward onto it (a straight
-    // line would drag the legs through the edge), 0.6 forward of where the face was left.
-    // Where the face was left, read on the move's first step.
+    // line would drag the legs through the edge), 0.6 forward of where the face was left, which
+    // the move reads on its first step.
     struct OverStart {
         bool read = false;
         glm::vec3 from{0.0f};

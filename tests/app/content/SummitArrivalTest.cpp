@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -67,9 +68,9 @@ struct Ledge {
             const glm::mat4& m = r->GetTransform().LocalToWorld();
             const auto& v = r->SharedMesh()->Vertices();
             const auto& idx = r->SharedMesh()->Indices();
+            auto world = [&](std::uint32_t i) { return glm::vec3(m * glm::vec4(v[i], 1.0f)); };
             for (size_t i = 0; i + 2 < idx.size(); i += 3)
-                into->push_back({glm::vec3(m * glm::vec4(v[idx[i]], 1.0f)), glm::vec3(m * glm::vec4(v[idx[i + 1]], 1.0f)),
-                                 glm::vec3(m * glm::vec4(v[idx[i + 2]], 1.0f))});
+                into->push_back({world(idx[i]), world(idx[i + 1]), world(idx[i + 2])});
         }
         return ledge;
     }
@@ -137,6 +138,7 @@ struct Worst {
         }
     };
     Measure jointDepth, skinDepth, ropeDepth, ropeStray, ropeExcess, restingStray;
+    int framesWatched = 0;
 };
 
 struct Arrival {
@@ -154,7 +156,8 @@ protected:
         R().Prefs().SetInt("tutorial_already_lost", 1);
         R().Prefs().SetInt("level", GetParam().level);
         if (GetParam().restored)
-            for (int i = 1; i <= GetParam().climbers; ++i) R().Prefs().SetInt("Place" + std::to_string(i) + "_saved_unit_lvl", 1);
+            for (int i = 1; i <= GetParam().climbers; ++i)
+                R().Prefs().SetInt("Place" + std::to_string(i) + "_saved_unit_lvl", 1);
         GameSceneFixture::SetUp();
     }
 
@@ -196,6 +199,7 @@ protected:
         const int frames = static_cast<int>(seconds * 60.0);
         for (int f = 0; f < frames && team->GetObject().ActiveInHierarchy(); ++f) {
             Frames(1);
+            worst.framesWatched = f + 1;
             const double t = static_cast<double>(f + 1) / 60.0;
             const auto& units = team->Units();
             for (size_t u = 0; u < units.size(); ++u) {
@@ -210,8 +214,8 @@ protected:
                 SkinnedVertices(*unit, vertices);
                 for (const glm::vec3& v : vertices) worst.skinDepth.Take(ledge.Depth(v), who);
 
-                auto* rope = Game::ClimberRig::Find(unit->GetObject(), Game::ClimberRig::kRope)
-                                 ->GetComponent<Engine::RopeSolver>();
+                Engine::SceneObject* drawn = Game::ClimberRig::Find(unit->GetObject(), Game::ClimberRig::kRope);
+                auto* rope = drawn ? drawn->GetComponent<Engine::RopeSolver>() : nullptr;
                 if (u == 0 || !rope) continue;  // the leader's own rope is a short tail
                 for (int i = 0; i < rope->PointCount(); ++i) worst.ropeDepth.Take(ledge.Depth(rope->Point(i)), who);
                 // From the moment the limp climbers have been stood up and tied in again.
@@ -227,7 +231,10 @@ protected:
 };
 
 TEST_P(SummitArrivalTest, ClimbersStayOnTheLedgeAndTheirRopesHangCalmly) {
-    const Worst w = Arrive(12.0);
+    // The team stands on its points from about 9 s after the win until the distant view
+    // replaces it, about 12 s after.
+    const Worst w = Arrive(11.5);
+    ASSERT_EQ(w.framesWatched, 690) << "the team left the view before the arrival was watched";
     // No joint goes into the rock; the skin over it may rest on it, no deeper than a limb is thick.
     EXPECT_LT(w.jointDepth.value, 0.03f) << "a climber's joint sinks into the ledge: " << w.jointDepth.when;
     EXPECT_LT(w.skinDepth.value, 0.1f) << "a climber sinks into the ledge: " << w.skinDepth.when;
