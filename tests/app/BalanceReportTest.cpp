@@ -63,7 +63,7 @@ protected:
     // The report's goals.txt, one line per entry; the exit code in `code`.
     std::string Report() {
         const std::string command = "cd '" + dir.string() +
-                                    "' && SEEDS=2 LEVELS=3 STRATEGIES='steady:6 pacer:8' ECONOMY=steady:6 "
+                                    "' && ROPETEAM_ASSET_DIR='" + (dir / "assets").string() + "' SEEDS=2 LEVELS=3 STRATEGIES='steady:6 pacer:8' ECONOMY=steady:6 "
                                     "ECONOMY_LEVELS=4 JOBS=2 BIN='" + (dir / "game").string() +
                                     "' scripts/balance-report.sh out >run.log 2>&1";
         const int status = std::system(command.c_str());
