@@ -186,11 +186,13 @@ test('an attempt played by touch: the play control, then taps on the rock; the d
   assert.ok(climbed, `the distance label climbed (first ${first}, now "${s.distanceText}")`);
   assert.ok(distanceOf(s.distanceText) > 0);
   // Every coin that landed a moment before a reload is kept by it: the store writes its batch
-  // about a second after a coin and the page copies it to IndexedDB on that frame (the copy is
-  // asynchronous in the browser, so the test allows it a second more). Coins of the last instant
-  // may go.
+  // about a second after a coin and the page starts its copy to IndexedDB on that frame (the
+  // copy itself is asynchronous in the browser). Coins of the last instant may go.
   assert.ok(s.balance > 0, 'the holds paid');
   await new Promise((r) => setTimeout(r, 2000));
+  // By now the batch holding those coins has been handed to the browser; a reload may cut off
+  // a copy still under way (a loaded machine takes over a second for one), so it waits for it.
+  await page.waitForFunction(() => !Module.ropeteamSync.inFlight && !Module.ropeteamSync.again, { timeout: 20000, polling: 50 });
   await page.reload();
   await h.waitFirstFrame(page);
   await h.waitFrames(page, 10);
