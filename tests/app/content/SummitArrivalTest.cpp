@@ -147,6 +147,8 @@ struct Arrival {
     int climbers;  // all of level 1
     int limp;      // the rearmost climbers that hang limp when the summit is reached
     bool restored; // the team is the saved board at the scene's load (else bought onto it)
+    // The test runner prints a case by its name, not its bytes.
+    friend void PrintTo(const Arrival& a, std::ostream* os) { *os << a.name; }
 };
 
 class SummitArrivalTest : public GameSceneFixture, public ::testing::WithParamInterface<Arrival> {
