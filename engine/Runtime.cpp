@@ -639,7 +639,11 @@ void Runtime::ReplaceActiveScene(const std::string& name) {
 // Parked trees -----------------------------------------------------------------------------
 
 ParkedTree::~ParkedTree() {
-    if (_state == State::Returning && _runtime) std::erase(_runtime->_parking, this);
+    // Dropped on its way back: the tree is freed with this step's destroyed objects instead.
+    if (_state == State::Returning && _runtime) {
+        std::erase(_runtime->_parking, this);
+        _runtime->_deadObjects.push_back(_tree);
+    }
 }
 
 SceneObject* ParkedTree::Root() const { return _state == State::Live ? _tree : nullptr; }

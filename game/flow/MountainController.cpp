@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "engine/StaticReset.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSettings.h"
@@ -15,6 +18,19 @@
 #include "game/level/LevelSettings.h"
 
 namespace Game {
+namespace {
+// ROPETEAM_CHUNK_POOL=off builds every chunk fresh: the reference a pooled climb is compared
+// with, in a process of its own (ids carry over between the runtimes of one process).
+bool ReuseFromEnvironment() {
+    const char* value = std::getenv("ROPETEAM_CHUNK_POOL");
+    return !(value && std::string_view(value) == "off");
+}
+bool g_reuseChunks = ReuseFromEnvironment();
+Engine::StaticReset g_reuseChunksReset(g_reuseChunks, ReuseFromEnvironment());
+}  // namespace
+
+void MountainController::SetReuseChunksByDefault(bool reuse) { g_reuseChunks = reuse; }
+bool MountainController::ReuseChunksByDefault() { return g_reuseChunks; }
 
 LevelManager* MountainController::_levelManager() const { return LevelManager::Instance(); }
 

@@ -52,6 +52,11 @@ public:
     /// Off: every chunk is instantiated and destroyed (the pool's reference behaviour). Read
     /// at Initialize.
     void SetReuseChunks(bool reuse) { _reuseChunks = reuse; }
+    /// The reuse setting of mountains made from now on (reset by every new runtime to on, or to
+    /// off when the environment has ROPETEAM_CHUNK_POOL=off): lets a whole scene be built with
+    /// chunks instantiated fresh, to compare against.
+    static void SetReuseChunksByDefault(bool reuse);
+    static bool ReuseChunksByDefault();
     void SetCloudsParticles(Engine::Transform* clouds);
 
 protected:
@@ -76,7 +81,7 @@ private:
     std::deque<Engine::Ref<Engine::SceneObject>> _spawnedChunks;
     std::deque<Engine::ParkedTree*> _spawnedTrees;  // parallel to _spawnedChunks; nullptr: not pooled
     int _spawnedChunksCount = 0;
-    bool _reuseChunks = true;
+    bool _reuseChunks = ReuseChunksByDefault();
     // Per chunk template (by its index in the level description): its parked copies.
     std::vector<std::vector<std::unique_ptr<Engine::ParkedTree>>> _chunkPools;
     size_t _chunkColliders = 0;  // the most colliders one chunk template has
