@@ -35,7 +35,8 @@ struct Heap {
     std::mutex mutex;
     SizeClass classes[kClasses];
     // Slab starts, sorted, with each one's size class: a freed block is ours only when it lies
-    // in one of them (Bullet may free blocks it took from malloc before the hooks went in).
+    // in one of them (Bullet may free blocks it took from malloc before the hooks went in;
+    // slabs never overlap those, being live blocks of the same heap).
     std::vector<std::uintptr_t> slabs;
     std::vector<std::uint8_t> slabClass;
     std::size_t freeBlocks = 0;
@@ -60,7 +61,7 @@ struct Heap {
         const std::size_t bytes = (index + 1) * kGrain;
         SizeClass& c = classes[index];
         if (static_cast<std::size_t>(c.end - c.cursor) < bytes) {
-            auto* slab = static_cast<char*>(std::aligned_alloc(kSlab, kSlab));
+            auto* slab = static_cast<char*>(std::malloc(kSlab));  // 16-aligned, as the blocks need
             if (!slab) return nullptr;
             const auto at = reinterpret_cast<std::uintptr_t>(slab);
             const auto pos = std::lower_bound(slabs.begin(), slabs.end(), at);

@@ -72,10 +72,11 @@ void MountainController::Initialize() {
         GetRuntime().Instantiate(*env, &GetTransform());
     if (_currentLevelInfo.ChunkCount() == 0)
         Engine::Log::Error("MountainController: the level description has no chunk templates");
-    if (_reuseChunks) BuildChunkPools();
-
     SpawnNextChunk();
     SpawnNextChunk();
+    // After the first two picks: only the chunks still to come need copies (the first two
+    // are plain instances, built while the level loads anyway).
+    if (_reuseChunks && !_finishPlaced) BuildChunkPools();
     if (!_finishPlaced) {
         if (auto* movement = level->UnitsMovementController())
             movement->OnClimbedDistanceChanged.Add(this, &MountainController::CheckChunksState);
@@ -151,10 +152,13 @@ void MountainController::TryDestroyLastChunk() {
 }
 
 void MountainController::BuildChunkPools() {
-    // Enough copies of each template that the climb never has to build one: the chunks alive
-    // at a placement (at most one more than are kept) could all be of the template picked.
+    // Enough copies of each template that the climb never has to build one: the chunks still
+    // to come, as many as can stand at once (one more than are kept), could all be of the
+    // template picked.
     const int kept = std::max(_maxChunksCount, 0) + 1;
-    const size_t copies = static_cast<size_t>(std::clamp(std::min(ChunksInLevel(), kept), 0, 16));
+    const int toCome = std::max(ChunksInLevel() - _spawnedChunksCount, 0);
+    const size_t copies = static_cast<size_t>(std::clamp(std::min(toCome, kept), 0, 16));
+    if (copies == 0) return;
     _chunkPools.clear();
     _chunkPools.resize(_currentLevelInfo.ChunkCount());
     _chunkColliders = 0;
@@ -181,7 +185,8 @@ void MountainController::Start() {
     if (_chunkPools.empty() || _chunkColliders == 0) return;
     const size_t kept = static_cast<size_t>(std::max(_maxChunksCount, 0) + 1);
     const size_t standing = _spawnedChunks.size();
-    const size_t more = kept > standing ? kept - standing : 0;
+    const size_t toCome = static_cast<size_t>(std::max(ChunksInLevel() - _spawnedChunksCount, 0));
+    const size_t more = std::min(kept > standing ? kept - standing : 0, toCome);
     constexpr size_t kSlack = 64;  // for whatever else switches a collider on mid-climb
     GetRuntime().GetModule<Engine::PhysicsWorld>().ReserveColliders(_chunkColliders * more + kSlack);
 }
