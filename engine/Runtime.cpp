@@ -19,6 +19,14 @@ namespace Engine {
 namespace {
 Runtime* g_current = nullptr;
 constexpr double kMaxFrameForFixedSteps = 1.0 / 3.0;  // a stall must not snowball into physics steps
+
+// A walk's own range on a kept stack of nodes: cut back to where it began when the walk ends,
+// whatever the callbacks it made pushed above it meanwhile.
+struct StackRange {
+    std::vector<SceneObject*>& stack;
+    size_t size;
+    ~StackRange() { stack.resize(size); }
+};
 }  // namespace
 
 namespace detail {
@@ -100,11 +108,12 @@ void Runtime::FreeAll() {
         if (r.handle) r.handle.destroy();
     _routines.clear();
     // Trees parked in this last step stay where they are and go with their scenes.
-    for (ParkedTree* t : _parking) {
-        t->_state = ParkedTree::State::Empty;
-        t->_tree = nullptr;
-        t->_runtime = nullptr;
-    }
+    for (Parking& p : _parking)
+        if (p.tree) {
+            p.tree->_state = ParkedTree::State::Empty;
+            p.tree->_tree = nullptr;
+            p.tree->_runtime = nullptr;
+        }
     _parking.clear();
     _deadObjects.clear();
     _deadComponents.clear();
@@ -389,11 +398,7 @@ void Runtime::RefreshHierarchyActive(SceneObject& o) {
     // kept stack (a callback switching other objects nests above this range and pops its own),
     // so switching a pooled object on and off allocates nothing.
     const size_t first = _activeScratch.size();
-    struct Pop {
-        std::vector<SceneObject*>& stack;
-        size_t size;
-        ~Pop() { stack.resize(size); }
-    } pop{_activeScratch, first};
+    const StackRange pop{_activeScratch, first};
     auto collect = [&](auto& self, SceneObject& node) -> void {
         if (node._dying || (!node._activeSelf && &node != &o)) return;
         node._activeInHierarchy = now;
@@ -439,11 +444,7 @@ void Runtime::DestroyTree(SceneObject& root) {
     // The nodes go on a kept stack (a callback destroying other trees nests above this range
     // and pops its own), so destroying a tree allocates nothing once the stack has grown.
     const size_t first = _destroyScratch.size();
-    struct Pop {
-        std::vector<SceneObject*>& stack;
-        size_t size;
-        ~Pop() { stack.resize(size); }
-    } pop{_destroyScratch, first};
+    const StackRange pop{_destroyScratch, first};
     auto collect = [&](auto& self, SceneObject& node) -> void {
         if (node._dying) return;
         node._dying = true;
@@ -534,14 +535,17 @@ void Runtime::FreeDestroyed() {
     _deadComponents.clear();
     // Parked trees leave their containers before anything is freed (an ancestor may go below),
     // and are cleared of foreign parts after (one may have been destroyed on its own too).
-    const size_t parked = _parking.size();
     TakeBackParked();
     for (SceneObject* o : _deadObjects) {
         std::unique_ptr<SceneObject> owned;
         DetachFromContainer(*o, owned);
     }
     _deadObjects.clear();
-    for (size_t i = 0; i < parked && i < _parking.size(); ++i) StripParked(*_parking[i]);
+    for (Parking& p : _parking) {
+        if (!p.tree) continue;  // its pool went with the objects above: freed with the entry
+        p.tree->_root = std::move(p.root);
+        StripParked(*p.tree);
+    }
     _parking.clear();
     _retiredScenes.clear();
 
@@ -640,9 +644,17 @@ void Runtime::ReplaceActiveScene(const std::string& name) {
 
 ParkedTree::~ParkedTree() {
     // Dropped on its way back: the tree is freed with this step's destroyed objects instead.
-    if (_state == State::Returning && _runtime) {
-        std::erase(_runtime->_parking, this);
-        _runtime->_deadObjects.push_back(_tree);
+    if (_state != State::Returning || !_runtime) return;
+    auto& parking = _runtime->_parking;
+    for (auto it = parking.begin(); it != parking.end(); ++it) {
+        if (it->tree != this) continue;
+        if (it->root) {
+            it->tree = nullptr;  // taken out already: the runtime frees it once the step's frees are done
+        } else {
+            _runtime->_deadObjects.push_back(_tree);
+            parking.erase(it);
+        }
+        return;
     }
 }
 
@@ -800,19 +812,20 @@ void Runtime::Park(ParkedTree& tree) {
     }
     DestroyTree(*root);
     tree._state = ParkedTree::State::Returning;
-    _parking.push_back(&tree);
+    _parking.push_back({&tree, nullptr});
 }
 
 void Runtime::TakeBackParked() {
-    for (ParkedTree* tree : _parking) {
-        std::unique_ptr<SceneObject> owned;
-        DetachFromContainer(*tree->_tree, owned);
-        if (!owned) {
+    for (Parking& p : _parking) {
+        ParkedTree* tree = p.tree;
+        if (!tree) continue;
+        DetachFromContainer(*tree->_tree, p.root);
+        if (!p.root) {
             tree->Disown();
+            p.tree = nullptr;
             continue;
         }
-        owned->_parent = nullptr;
-        tree->_root = std::move(owned);
+        p.root->_parent = nullptr;
         for (const ParkedTree::Part& part : tree->_parts)
             if (part.isObject && part.owner && static_cast<SceneObject*>(part.object)->_parent != part.owner)
                 tree->_broken = true;  // a callback moved a dying part out: freed after the dead objects

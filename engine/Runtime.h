@@ -325,7 +325,7 @@ private:
     void FreeDestroyed();
     /// Takes the trees parked this step back out of the scene (step 2 of FreeDestroyed).
     void TakeBackParked();
-    /// Frees what was added to a tree parked this step (step 4 of FreeDestroyed).
+    /// Frees what was added to a tree parked this step, once it holds its root again.
     void StripParked(ParkedTree& tree);
     void ActivatePendingScene();
     void ReplaceActiveScene(const std::string& name);
@@ -354,7 +354,13 @@ private:
     // Objects whose active state is being switched, innermost switch on top (see RefreshHierarchyActive).
     std::vector<SceneObject*> _activeScratch;
     std::vector<Component*> _deadComponents;
-    std::vector<ParkedTree*> _parking;  // trees parked this step, taken back at its end
+    // Trees parked this step; at its end each root is taken out of the scene into its entry
+    // and handed to its tree (or freed, when the tree itself went meanwhile).
+    struct Parking {
+        ParkedTree* tree;
+        std::unique_ptr<SceneObject> root;
+    };
+    std::vector<Parking> _parking;
     // Nodes of trees being destroyed, innermost destroy on top (a callback may destroy more).
     std::vector<SceneObject*> _destroyScratch;
     bool _componentsHaveHoles = false;

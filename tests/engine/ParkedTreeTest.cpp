@@ -272,6 +272,33 @@ TEST_F(ParkedTreeTest, BuildThatReachesOutsideItsTreeOrThrowsIsNotParked) {
     EXPECT_EQ(R().Unpark(tree, nullptr), nullptr);
 }
 
+// A pool as a component owns it: its trees go with its object.
+class Pool : public Component {
+public:
+    ParkedTree tree;
+};
+
+TEST_F(ParkedTreeTest, PoolDestroyedInTheStepItParkedTakesItsTreeWithIt) {
+    // A stranger on a hold destroyed on its own too, before or after the pool: every order of
+    // the step's frees must leave nothing freed twice or read after its free (the sanitizer
+    // build checks).
+    for (const bool poolFirst : {true, false}) {
+        auto* pool = R().CreateObject("Pool")->AddComponent<Pool>();
+        ASSERT_TRUE(R().BuildParked(chunk, pool->tree));
+        SceneObject* placed = R().Unpark(pool->tree, &Parent()->GetTransform());
+        SceneObject* stranger = R().CreateObject("Stranger");
+        stranger->GetTransform().SetParent(&placed->FindChild("Holds")->Child(0).GetTransform());
+        Frames(1);
+        if (poolFirst) R().Destroy(&pool->GetObject());
+        R().Destroy(stranger);
+        R().Park(pool->tree);
+        if (!poolFirst) R().Destroy(&pool->GetObject());
+        Frames(1);
+        EXPECT_EQ(Parent()->ChildCount(), 0u);
+        EXPECT_EQ(R().ActiveScene().FindRoot("Pool"), nullptr);
+    }
+}
+
 TEST_F(ParkedTreeTest, TreesOutliveOrPredeceaseTheirRuntimeSafely) {
     // Parked in the runtime's last step, then the runtime ends; and a runtime ending while a
     // parked tree is still held, and a tree dropped while on its way back.
