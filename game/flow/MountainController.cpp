@@ -110,7 +110,9 @@ void MountainController::SpawnNextChunk() {
     }
     _finishPlaced = true;
     if (const Engine::ObjectTemplate* finish = _currentLevelInfo.FinishChunk()) {
-        if (Engine::SceneObject* placed = GetRuntime().Instantiate(*finish, &GetTransform())) {
+        Engine::SceneObject* placed = _finishCopy.IsParked() ? GetRuntime().Unpark(_finishCopy, &GetTransform())
+                                                              : GetRuntime().Instantiate(*finish, &GetTransform());
+        if (placed) {
             placed->GetTransform().SetLocalPosition({0.0f, offset * static_cast<float>(_spawnedChunksCount), 0.0f});
             _spawnedFinishChunk = placed->GetComponentInChildren<FinishChunk>(true);
             if (!_spawnedFinishChunk)
@@ -152,6 +154,9 @@ void MountainController::TryDestroyLastChunk() {
 }
 
 void MountainController::BuildChunkPools() {
+    // The finish chunk too: the frame that reaches the last chunk puts it up.
+    if (const Engine::ObjectTemplate* finish = _currentLevelInfo.FinishChunk())
+        GetRuntime().BuildParked(*finish, _finishCopy);  // logged when it cannot: then built fresh
     // Enough copies of each template that the climb never has to build one: the chunks still
     // to come, as many as can stand at once (one more than are kept), could all be of the
     // template picked.

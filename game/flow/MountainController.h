@@ -84,6 +84,7 @@ private:
     bool _reuseChunks = ReuseChunksByDefault();
     // Per chunk template (by its index in the level description): its parked copies.
     std::vector<std::vector<std::unique_ptr<Engine::ParkedTree>>> _chunkPools;
+    Engine::ParkedTree _finishCopy;  // the finish chunk, built with the level when it can be
     size_t _chunkColliders = 0;  // the most colliders one chunk template has
 };
 

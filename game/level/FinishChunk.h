@@ -20,13 +20,21 @@ public:
     /// Starts the celebration effect.
     void ShowParticles();
 
-    // Authoring only.
+    // Authoring only. In a build whose objects have no ids yet (a parked copy, see
+    // Engine::ParkedTree) the parts are kept as given and taken up at each creation.
     void SetPoints(const std::vector<Engine::Transform*>& points);
-    void SetParticles(Engine::SceneObject* particles) { _particles = particles; }
+    void SetParticles(Engine::SceneObject* particles);
+
+protected:
+    void OnCreate() override;
 
 private:
     std::vector<Engine::Ref<Engine::SceneObject>> _points;
     Engine::Ref<Engine::SceneObject> _particles;
+    // Parts of this chunk's own tree, authored before they had ids (they live as long as it).
+    std::vector<Engine::Transform*> _parkedPoints;
+    Engine::SceneObject* _parkedParticles = nullptr;
+    bool _authoredParked = false;
 };
 
 }  // namespace Game

@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/level/FinishChunk.h"
 
 namespace {
 
@@ -99,6 +100,41 @@ TEST_F(ChunkPoolTest, ChunkPutUpAgainIsIndistinguishableFromAFreshOne) {
         }
     }
     EXPECT_GT(holds, 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChunkPoolTest, FinishChunkPutUpAgainPointsAtItsOwnStandingPointsAndEffect) {
+    Engine::Runtime& r = R();
+    RegisterScenes(r);
+    r.LoadScene(r.FirstSceneName());
+    const Engine::ObjectTemplate* finish = r.GetModule<Engine::TemplateRegistry>().Find("FinishChunk_Alpine");
+    ASSERT_NE(finish, nullptr);
+    SceneObject* holder = r.CreateObject("Holder");
+    Engine::ParkedTree tree;
+    ASSERT_TRUE(r.BuildParked(*finish, tree));
+    for (int round = 0; round < 2; ++round) {
+        SceneObject* placed = r.Unpark(tree, &holder->GetTransform());
+        ASSERT_NE(placed, nullptr);
+        auto* chunk = placed->GetComponentInChildren<Game::FinishChunk>(true);
+        ASSERT_NE(chunk, nullptr);
+        for (int i = -1; i <= 6; ++i) {
+            Engine::Transform* point = chunk->GetPointByIndex(i);
+            ASSERT_NE(point, nullptr) << "round " << round << " point " << i;
+            EXPECT_TRUE(point->IsChildOf(placed->GetTransform())) << "round " << round << " point " << i;
+        }
+        EXPECT_EQ(chunk->GetPointByIndex(9), chunk->GetPointByIndex(5));
+        SceneObject* celebration = placed->FindChild("Celebration");
+        ASSERT_NE(celebration, nullptr);
+        EXPECT_FALSE(celebration->ActiveSelf());
+        chunk->ShowParticles();
+        EXPECT_TRUE(celebration->ActiveSelf()) << "round " << round;
+        r.Park(tree);
+        r.StepFrames(1);
+        ASSERT_TRUE(tree.IsParked());
+    }
 }
 
 }  // namespace
