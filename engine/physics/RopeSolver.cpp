@@ -65,6 +65,11 @@ void RopeSolver::SetDamping(float damping) {
     _damping = std::isfinite(damping) ? std::clamp(damping, 0.0f, 1.0f) : _damping;
 }
 
+void RopeSolver::SetRestLength(float length) {
+    if (_points.empty() || !std::isfinite(length) || !(length > 0.0f)) return;
+    _restLink = length / static_cast<float>(_segmentCount);
+}
+
 int RopeSolver::PointCount() const { return static_cast<int>(_points.size()); }
 
 glm::vec3 RopeSolver::Point(int i) const {
@@ -178,6 +183,16 @@ void RopeSolver::Simulate(const glm::vec3& gravity, float dt) {
     if (holdStart) _points.front() = _previous.front() = startHold;
     if (holdEnd) _points.back() = _previous.back() = endHold;
     SolveLinks(startHold, endHold, holdStart, holdEnd);
+    if (_constraint) {
+        const size_t first = holdStart ? 1 : 0;
+        const size_t end = _points.size() - (holdEnd ? 1 : 0);
+        for (size_t i = first; i < end; ++i) {
+            const glm::vec3 before = _points[i];
+            _constraint(_points[i]);
+            // Moved with its previous place, so the push adds no velocity of its own.
+            _previous[i] += _points[i] - before;
+        }
+    }
     // A rope flung to a non-finite place (a broken anchor pose) is built anew from its anchors.
     for (const glm::vec3& p : _points)
         if (!IsFinite(p)) {
