@@ -20,7 +20,21 @@ Registry& Reg() {
 }
 }  // namespace
 
+namespace {
+thread_local std::vector<EngineObject*>* t_recorder = nullptr;
+}  // namespace
+
+void EngineObject::SetConstructionRecorder(std::vector<EngineObject*>* recorder) { t_recorder = recorder; }
+
 EngineObject::EngineObject() {
+    if (t_recorder) {
+        t_recorder->push_back(this);
+        return;
+    }
+    AcquireIdentity();
+}
+
+void EngineObject::AcquireIdentity() {
     Registry& r = Reg();
     std::uint32_t index;
     if (!r.free.empty()) {
@@ -34,7 +48,10 @@ EngineObject::EngineObject() {
     _id = ObjectId{index, r.slots[index].generation};
 }
 
-EngineObject::~EngineObject() { ReleaseIdentity(); }
+EngineObject::~EngineObject() {
+    if (t_recorder) std::erase(*t_recorder, this);  // made and dropped again inside a parked build
+    ReleaseIdentity();
+}
 
 void EngineObject::ReleaseIdentity() {
     if (_id.index == 0) return;

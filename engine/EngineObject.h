@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -33,6 +34,14 @@ protected:
     void ReleaseIdentity();
 
 private:
+    friend class Runtime;  // parks template trees (Runtime::BuildParked, Park, Unpark)
+
+    /// While a recorder is set, objects constructed on this thread take no identity (they read
+    /// as absent) and are appended to it in construction order; nullptr ends the recording.
+    static void SetConstructionRecorder(std::vector<EngineObject*>* recorder);
+    /// Takes the next identity, exactly as construction does. Precondition: it has none.
+    void AcquireIdentity();
+
     ObjectId _id;
 };
 

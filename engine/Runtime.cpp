@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -18,6 +19,14 @@ namespace Engine {
 namespace {
 Runtime* g_current = nullptr;
 constexpr double kMaxFrameForFixedSteps = 1.0 / 3.0;  // a stall must not snowball into physics steps
+
+// A walk's own range on a kept stack of nodes: cut back to where it began when the walk ends,
+// whatever the callbacks it made pushed above it meanwhile.
+struct StackRange {
+    std::vector<SceneObject*>& stack;
+    size_t size;
+    ~StackRange() { stack.resize(size); }
+};
 }  // namespace
 
 namespace detail {
@@ -98,6 +107,14 @@ void Runtime::FreeAll() {
     for (auto& r : _routines)
         if (r.handle) r.handle.destroy();
     _routines.clear();
+    // Trees parked in this last step stay where they are and go with their scenes.
+    for (Parking& p : _parking)
+        if (p.tree) {
+            p.tree->_state = ParkedTree::State::Empty;
+            p.tree->_tree = nullptr;
+            p.tree->_runtime = nullptr;
+        }
+    _parking.clear();
     _deadObjects.clear();
     _deadComponents.clear();
     _retiredScenes.clear();
@@ -324,6 +341,7 @@ SceneObject* Runtime::InstantiateWith(const ObjectTemplate& t, Transform* parent
 }
 
 void Runtime::OnComponentAttached(Component& c) {
+    if (!c.IsAlive()) return;  // made by a parked build: it is created when unparked
     SceneObject& o = c.GetObject();
     if (IsBuilding()) {
         _pendingCreation.push_back(Ref<SceneObject>(&o));
@@ -380,11 +398,7 @@ void Runtime::RefreshHierarchyActive(SceneObject& o) {
     // kept stack (a callback switching other objects nests above this range and pops its own),
     // so switching a pooled object on and off allocates nothing.
     const size_t first = _activeScratch.size();
-    struct Pop {
-        std::vector<SceneObject*>& stack;
-        size_t size;
-        ~Pop() { stack.resize(size); }
-    } pop{_activeScratch, first};
+    const StackRange pop{_activeScratch, first};
     auto collect = [&](auto& self, SceneObject& node) -> void {
         if (node._dying || (!node._activeSelf && &node != &o)) return;
         node._activeInHierarchy = now;
@@ -427,27 +441,36 @@ void Runtime::DestroyTree(SceneObject& root) {
     if (root._dying) return;
     for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->BeforeDestroy(root);
     if (root._dying) return;  // a listener destroyed it already
-    std::vector<SceneObject*> nodes;
+    // The nodes go on a kept stack (a callback destroying other trees nests above this range
+    // and pops its own), so destroying a tree allocates nothing once the stack has grown.
+    const size_t first = _destroyScratch.size();
+    const StackRange pop{_destroyScratch, first};
     auto collect = [&](auto& self, SceneObject& node) -> void {
         if (node._dying) return;
         node._dying = true;
-        nodes.push_back(&node);
+        _destroyScratch.push_back(&node);
         for (auto& child : node._children) self(self, *child);
     };
     collect(collect, root);
+    const size_t end = _destroyScratch.size();
 
-    for (SceneObject* node : nodes)
+    for (size_t n = first; n < end; ++n) {
+        SceneObject* node = _destroyScratch[n];
         for (size_t i = 0; i < node->_components.size(); ++i) {
             Component& c = *node->_components[i];
             if (!c._dying && c._enableCalled) DisableComponent(c);
         }
-    for (SceneObject* node : nodes)
+    }
+    for (size_t n = first; n < end; ++n) {
+        SceneObject* node = _destroyScratch[n];
         for (size_t i = 0; i < node->_components.size(); ++i) {
             Component& c = *node->_components[i];
             if (c._dying) continue;
             RetireComponent(c);
         }
-    for (SceneObject* node : nodes) {
+    }
+    for (size_t n = first; n < end; ++n) {
+        SceneObject* node = _destroyScratch[n];
         for (auto& c : node->_components) {
             StopRoutinesOf(*c);
             c->ReleaseIdentity();
@@ -510,11 +533,20 @@ void Runtime::FreeDestroyed() {
         if (it != list.end()) list.erase(it);
     }
     _deadComponents.clear();
+    // Parked trees leave their containers before anything is freed (an ancestor may go below),
+    // and are cleared of foreign parts after (one may have been destroyed on its own too).
+    TakeBackParked();
     for (SceneObject* o : _deadObjects) {
         std::unique_ptr<SceneObject> owned;
         DetachFromContainer(*o, owned);
     }
     _deadObjects.clear();
+    for (Parking& p : _parking) {
+        if (!p.tree) continue;  // its pool went with the objects above: freed with the entry
+        p.tree->_root = std::move(p.root);
+        StripParked(*p.tree);
+    }
+    _parking.clear();
     _retiredScenes.clear();
 
     if (_componentsHaveHoles) {
@@ -606,6 +638,255 @@ void Runtime::ReplaceActiveScene(const std::string& name) {
     if (&scene != _activeScene.get()) return;
     std::erase_if(_pendingCreation, [&](const Ref<SceneObject>& r) { return r && r->_scene == &scene; });
     for (auto& root : scene._roots) _pendingCreation.push_back(Ref<SceneObject>(root.get()));
+}
+
+// Parked trees -----------------------------------------------------------------------------
+
+ParkedTree::~ParkedTree() {
+    // Dropped on its way back: the tree is freed with this step's destroyed objects instead.
+    if (_state != State::Returning || !_runtime) return;
+    auto& parking = _runtime->_parking;
+    for (auto it = parking.begin(); it != parking.end(); ++it) {
+        if (it->tree != this) continue;
+        if (it->root) {
+            it->tree = nullptr;  // taken out already: the runtime frees it once the step's frees are done
+        } else {
+            _runtime->_deadObjects.push_back(_tree);
+            parking.erase(it);
+        }
+        return;
+    }
+}
+
+SceneObject* ParkedTree::Root() const { return _state == State::Live ? _tree : nullptr; }
+
+void ParkedTree::Free() {
+    _root.reset();
+    Disown();
+}
+
+void ParkedTree::Disown() {
+    _root.release();  // NOLINT(bugprone-unused-return-value): the scene owns it
+    _state = State::Empty;
+    _tree = nullptr;
+    _parts.clear();
+    _poses.clear();
+    _enabled.clear();
+    _objectCount = 0;
+    _broken = false;
+}
+
+bool Runtime::BuildParked(const ObjectTemplate& t, ParkedTree& into) {
+    if (into._state == ParkedTree::State::Live || into._state == ParkedTree::State::Returning) {
+        Log::Error("Template '" + t.Name() + "' was not parked: its tree is still in use");
+        return false;
+    }
+    into.Free();
+    std::vector<EngineObject*> made;
+    std::unique_ptr<SceneObject> root;
+    bool built = false;
+    {
+        struct Recording {
+            explicit Recording(std::vector<EngineObject*>* r) { EngineObject::SetConstructionRecorder(r); }
+            ~Recording() { EngineObject::SetConstructionRecorder(nullptr); }
+        } recording(&made);
+        root = std::make_unique<SceneObject>(*this, t.Name());
+        built = RunGuardedNamed(t.Name(), "Template build", [&] { t.Build(*root); });
+    }
+    // Everything the build made must belong to the tree: anything else would be left in the
+    // scene without an identity.
+    auto inTree = [&](const SceneObject* o) {
+        while (o && o != root.get()) o = o->_parent;
+        return o != nullptr;
+    };
+    bool own = built;
+    for (EngineObject* e : made) {
+        if (auto* o = dynamic_cast<SceneObject*>(e)) {
+            if (inTree(o)) continue;
+        } else if (auto* c = dynamic_cast<Component*>(e); c && c->_object && inTree(c->_object)) {
+            continue;
+        }
+        own = false;
+        e->AcquireIdentity();  // it lives outside the tree: let it work as a normal object
+    }
+    if (!own) {
+        if (built)
+            Log::Error("Template '" + t.Name() + "' cannot be parked: its build makes objects outside its tree");
+        return false;  // the tree goes with `root`
+    }
+
+    into._runtime = this;
+    into._parts.reserve(made.size());
+    for (EngineObject* e : made) {
+        if (auto* o = dynamic_cast<SceneObject*>(e)) {
+            std::uint32_t index = 0;
+            if (o->_parent)
+                while (o->_parent->_children[index].get() != o) ++index;
+            into._parts.push_back({e, o->_parent, true, {}});
+            const Transform& tr = o->_transform;
+            into._poses.push_back({tr._localPosition, tr._localRotation, tr._localScale, o->_activeSelf, index,
+                                   static_cast<std::uint32_t>(o->_components.size())});
+        } else {
+            auto* c = static_cast<Component*>(e);
+            into._parts.push_back({e, c->_object, false, {}});
+            into._enabled.push_back(c->_enabled);
+        }
+    }
+    into._objectCount = into._poses.size();
+    into._tree = root.get();
+    into._root = std::move(root);
+    into._state = ParkedTree::State::Parked;
+    return true;
+}
+
+SceneObject* Runtime::Unpark(ParkedTree& tree, Transform* parent) {
+    if (tree._state != ParkedTree::State::Parked || !tree._root) {
+        Log::Error("Unpark: the tree is not parked");
+        return nullptr;
+    }
+    SceneObject* holder = parent ? &parent->Object() : nullptr;
+    if (holder && (holder->_dying || !holder->IsAlive())) {
+        Log::Warning("'" + tree._root->Name() + "' was not placed: its parent '" + holder->Name() +
+                     "' is being destroyed");
+        return nullptr;
+    }
+    SceneObject& root = *tree._root;
+    Scene* scene = holder ? holder->_scene : _activeScene.get();
+    // Back to the state the build left, with identities taken in the build's order: ids, and
+    // with them every order that follows ids (trigger contacts), come out as for a fresh copy.
+    size_t object = 0, component = 0;
+    for (ParkedTree::Part& part : tree._parts) {
+        part.object->AcquireIdentity();
+        part.id = part.object->Id();
+        if (part.isObject) {
+            auto& o = static_cast<SceneObject&>(*part.object);
+            const ParkedTree::Pose& pose = tree._poses[object++];
+            o._dying = false;
+            o._activeSelf = pose.active;
+            o._parent = part.owner ? part.owner : holder;
+            o._scene = scene;
+            o._activeInHierarchy = pose.active && (!o._parent || o._parent->_activeInHierarchy);
+            Transform& t = o._transform;
+            t._localPosition = pose.position;
+            t._localRotation = pose.rotation;
+            t._localScale = pose.scale;
+            t._dirty = true;  // a fresh transform: the world pose is worked out on first read
+        } else {
+            auto& c = static_cast<Component&>(*part.object);
+            c._enabled = tree._enabled[component++];
+            c._dying = false;
+            c._created = false;
+            c._enableCalled = false;
+            c._started = false;
+            c._startQueued = false;
+        }
+    }
+    auto& container = holder ? holder->_children : scene->_roots;
+    container.push_back(std::move(tree._root));
+    tree._state = ParkedTree::State::Live;
+    tree._runtime = this;
+    if (IsBuilding()) _pendingCreation.push_back(Ref<SceneObject>(&root));
+    else RunCreation(root);
+    return root.IsAlive() ? &root : nullptr;
+}
+
+void Runtime::Park(ParkedTree& tree) {
+    if (tree._state != ParkedTree::State::Live) return;
+    SceneObject* root = tree._tree;
+    bool whole = true;
+    for (const ParkedTree::Part& part : tree._parts) {
+        if (EngineObject::Resolve(part.id) != part.object) {
+            whole = false;
+            break;
+        }
+        if (part.isObject && part.owner && static_cast<SceneObject*>(part.object)->_parent != part.owner) {
+            whole = false;
+            break;
+        }
+    }
+    if (!whole) {
+        // Not the template's tree any more: it goes as any destroyed object would.
+        if (EngineObject::Resolve(tree._parts.front().id) == root) Destroy(root);
+        tree.Disown();
+        return;
+    }
+    DestroyTree(*root);
+    tree._state = ParkedTree::State::Returning;
+    _parking.push_back({&tree, nullptr});
+}
+
+void Runtime::TakeBackParked() {
+    for (Parking& p : _parking) {
+        ParkedTree* tree = p.tree;
+        if (!tree) continue;
+        DetachFromContainer(*tree->_tree, p.root);
+        if (!p.root) {
+            tree->Disown();
+            p.tree = nullptr;
+            continue;
+        }
+        p.root->_parent = nullptr;
+        for (const ParkedTree::Part& part : tree->_parts)
+            if (part.isObject && part.owner && static_cast<SceneObject*>(part.object)->_parent != part.owner)
+                tree->_broken = true;  // a callback moved a dying part out: freed after the dead objects
+    }
+}
+
+void Runtime::StripParked(ParkedTree& tree) {
+    if (tree._state != ParkedTree::State::Returning) return;
+    if (tree._broken || !tree._root) {
+        tree.Free();
+        return;
+    }
+    // Whatever was added since the tree was unpark (a limb's point left on a hold, say) was
+    // destroyed with it: free it now, and put the tree's own children back in build order.
+    bool inOrder = true;
+    size_t object = 0;
+    for (const ParkedTree::Part& part : tree._parts) {
+        if (!part.isObject) continue;
+        auto& o = static_cast<SceneObject&>(*part.object);
+        const ParkedTree::Pose& pose = tree._poses[object++];
+        if (o._components.size() > pose.componentCount) o._components.resize(pose.componentCount);
+        if (part.owner) {
+            auto& siblings = part.owner->_children;
+            if (pose.childIndex >= siblings.size() || siblings[pose.childIndex].get() != &o) inOrder = false;
+        }
+    }
+    size_t children = 0;
+    object = 0;
+    for (const ParkedTree::Part& part : tree._parts)
+        if (part.isObject) children += static_cast<SceneObject&>(*part.object)._children.size();
+    if (inOrder && children + 1 == tree._objectCount) {
+        tree._state = ParkedTree::State::Parked;
+        return;
+    }
+    // Rare: put each object's children back where the build left them, freeing the strangers.
+    std::vector<std::unique_ptr<SceneObject>> taken;
+    std::unordered_map<const SceneObject*, size_t> childCounts;
+    for (const ParkedTree::Part& part : tree._parts) {
+        if (!part.isObject) continue;
+        auto& kids = static_cast<SceneObject&>(*part.object)._children;
+        for (auto& kid : kids) taken.push_back(std::move(kid));
+        kids.clear();
+        if (part.owner) ++childCounts[part.owner];
+    }
+    for (const auto& [owner, count] : childCounts) const_cast<SceneObject*>(owner)->_children.resize(count);
+    object = 0;
+    for (const ParkedTree::Part& part : tree._parts) {
+        if (!part.isObject) continue;
+        const ParkedTree::Pose& pose = tree._poses[object++];
+        if (!part.owner) continue;
+        for (auto& kid : taken)
+            if (kid.get() == part.object) {
+                auto& siblings = part.owner->_children;
+                siblings[std::min<size_t>(pose.childIndex, siblings.size() - 1)] = std::move(kid);
+                break;
+            }
+    }
+    taken.clear();  // the strangers
+    for (const auto& [owner, count] : childCounts)  // a build that moved children about may leave holes
+        std::erase(const_cast<SceneObject*>(owner)->_children, nullptr);
+    tree._state = ParkedTree::State::Parked;
 }
 
 }  // namespace Engine

@@ -13,6 +13,7 @@
 #include "engine/DebugConsole.h"
 #include "engine/Input.h"
 #include "engine/ObjectTemplate.h"
+#include "engine/ParkedTree.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
@@ -177,6 +178,26 @@ public:
     }
     /// Marks at once (no further callbacks, Refs read empty) and frees at the end of the step.
     void Destroy(SceneObject* object);
+
+    // Parked trees (see ParkedTree): a template built once and placed again and again -------
+    /// Builds the template into `into` (freeing what it held) as a parked tree: the whole tree
+    /// is made, but no creation step runs and no identity is taken, so everything made later
+    /// gets the same ids as if this build had not happened. The build must not look up, nor
+    /// keep Refs to, the objects it makes (they have no identity yet), nor make objects outside
+    /// its tree. False (into left empty, logged) when the build throws or breaks that rule.
+    bool BuildParked(const ObjectTemplate& t, ParkedTree& into);
+    /// Puts a parked tree under parent (or as a root of the active scene) as Instantiate puts a
+    /// fresh copy of its template: the identities are taken in the order its build made the
+    /// parts, every value the build set is as it left it, then the creation steps run (at the
+    /// end of the build in progress, if any). Returns the root, or nullptr (logged) when the
+    /// tree is not parked or the parent is being destroyed.
+    SceneObject* Unpark(ParkedTree& tree, Transform* parent);
+    /// Destroys the tree's root as Destroy does (the same callbacks in the same order, Refs read
+    /// empty, identities released in the same order) but keeps its memory: once this step ends
+    /// the tree is parked again. What was added to it since it was unparked is destroyed for
+    /// good. A tree that lost one of its own parts (destroyed, or moved out of it) is destroyed
+    /// whole instead and `tree` is left empty. Nothing happens to a tree that is not live.
+    void Park(ParkedTree& tree);
     void Destroy(Component* component);
     void Destroy(Asset* asset) { _resources.Unload(asset); }
     /// Moves a root object into the scene that survives scene changes.
@@ -255,6 +276,7 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class Transform;
+    friend class ParkedTree;
 
     struct RunningRoutine {
         Routine::Handle handle;
@@ -301,6 +323,10 @@ private:
     void RunRoutines();
     void ResumeRoutine(size_t index);
     void FreeDestroyed();
+    /// Takes the trees parked this step back out of the scene (step 2 of FreeDestroyed).
+    void TakeBackParked();
+    /// Frees what was added to a tree parked this step, once it holds its root again.
+    void StripParked(ParkedTree& tree);
     void ActivatePendingScene();
     void ReplaceActiveScene(const std::string& name);
     void FreeAll();
@@ -328,6 +354,15 @@ private:
     // Objects whose active state is being switched, innermost switch on top (see RefreshHierarchyActive).
     std::vector<SceneObject*> _activeScratch;
     std::vector<Component*> _deadComponents;
+    // Trees parked this step; at its end each root is taken out of the scene into its entry
+    // and handed to its tree (or freed, when the tree itself went meanwhile).
+    struct Parking {
+        ParkedTree* tree;
+        std::unique_ptr<SceneObject> root;
+    };
+    std::vector<Parking> _parking;
+    // Nodes of trees being destroyed, innermost destroy on top (a callback may destroy more).
+    std::vector<SceneObject*> _destroyScratch;
     bool _componentsHaveHoles = false;
 
     std::vector<RunningRoutine> _routines;

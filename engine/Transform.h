@@ -79,6 +79,7 @@ public:
     TransformWatcher* Watcher() const { return _watcher; }
 
 private:
+    friend class Runtime;  // puts parked trees back as they were built
     void MarkDirty();
 
     SceneObject& _owner;

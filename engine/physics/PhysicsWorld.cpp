@@ -6,10 +6,12 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsMath.h"
@@ -133,8 +135,16 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 }
 }  // namespace
 
+namespace {
+// Bullet's heap is recycled before the first world is made (and before main: see BulletMemory).
+btDefaultCollisionConfiguration* MakeConfig() {
+    BulletMemory::Install();
+    return new btDefaultCollisionConfiguration(PoolSizes());
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld()
-    : _config(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
+    : _config(MakeConfig()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_config.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -148,6 +158,7 @@ PhysicsWorld::PhysicsWorld()
     gCompoundChildShapePairCallback = ChildShapesMeet;
     gCompoundCompoundChildShapePairCallback = ChildShapesMeet;
     SetGravity(_gravity);
+    _spareWatched.reserve(kSpareWatchedNodes);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -469,7 +480,37 @@ void PhysicsWorld::Unwatch(SceneObject& o) {
 bool PhysicsWorld::RefreshWatched(SceneObject& o) {
     // The physics parts of an object in component order, looked up once here (at registration)
     // so that a sync never has to cast its way through every component of every moved object.
-    std::vector<WatchedPart> parts;
+    auto registered = [](Component& c) {
+        if (auto* col = dynamic_cast<Collider*>(&c)) return col->_registered;
+        if (auto* body = dynamic_cast<RigidBody*>(&c)) return body->_registered;
+        return false;
+    };
+    bool any = false;
+    for (size_t i = 0; i < o.ComponentCount() && !any; ++i) any = registered(o.ComponentAt(i));
+    const Transform* key = &o.GetTransform();
+    auto found = _watched.find(key);
+    if (!any) {
+        if (found != _watched.end()) {
+            auto node = _watched.extract(found);
+            if (_spareWatched.size() < _spareWatchedCap) _spareWatched.push_back(std::move(node));
+        }
+        return false;
+    }
+    if (found == _watched.end()) {
+        // A node let go of earlier, with the room of its list: colliders that come and go (a
+        // pooled mountain chunk) register without allocating.
+        if (!_spareWatched.empty()) {
+            auto node = std::move(_spareWatched.back());
+            _spareWatched.pop_back();
+            node.key() = key;
+            node.mapped().clear();
+            found = _watched.insert(std::move(node)).position;
+        } else {
+            found = _watched.try_emplace(key).first;
+        }
+    }
+    std::vector<WatchedPart>& parts = found->second;
+    parts.clear();
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
         Component& c = o.ComponentAt(i);
         if (auto* col = dynamic_cast<Collider*>(&c)) {
@@ -478,12 +519,29 @@ bool PhysicsWorld::RefreshWatched(SceneObject& o) {
             if (body->_registered) parts.push_back({nullptr, body});
         }
     }
-    if (parts.empty()) {
-        _watched.erase(&o.GetTransform());
-        return false;
-    }
-    _watched[&o.GetTransform()] = std::move(parts);
     return true;
+}
+
+void PhysicsWorld::ReserveColliders(size_t count) {
+    _colliders.reserve(_colliders.size() + count);
+    _watched.reserve(_watched.size() + count);
+    // What Bullet makes for a standalone collider: its object, a simple shape, a broadphase
+    // proxy and two tree nodes.
+    BulletMemory::Reserve(sizeof(btCollisionObject), count);
+    BulletMemory::Reserve(sizeof(btSphereShape), count);
+    BulletMemory::Reserve(sizeof(btBoxShape), count);
+    BulletMemory::Reserve(sizeof(btDbvtProxy), count);
+    BulletMemory::Reserve(sizeof(btDbvtNode), 2 * count);
+    _spareWatchedCap = std::max(_spareWatchedCap, count);
+    _spareWatched.reserve(_spareWatchedCap);
+    // Nodes are made in a scratch map (keys only need to differ there) and kept unattached.
+    WatchedMap scratch;
+    for (size_t i = _spareWatched.size(); i < count; ++i) {
+        const auto key = reinterpret_cast<const Transform*>(static_cast<std::uintptr_t>(i + 1));  // NOLINT
+        auto node = scratch.extract(scratch.try_emplace(key).first);
+        node.mapped().reserve(2);  // a collider, and perhaps a body or a second collider
+        _spareWatched.push_back(std::move(node));
+    }
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -69,6 +69,11 @@ public:
                      float maxDistance, PhysicsHit& hit, std::uint32_t categoryMask = kAllCategories,
                      bool hitTriggers = false);
 
+    /// Makes room for at least this many more colliders (each a box or sphere on an object of
+    /// its own) to register without allocating: for content that comes and goes during play,
+    /// such as a mountain chunk. What is already spare counts.
+    void ReserveColliders(size_t count);
+
     /// Brings colliders and kinematic bodies to their transforms now; queries and the step do
     /// this themselves.
     void SyncTransforms();
@@ -179,7 +184,13 @@ private:
         Collider* collider;  // one of the two is set
         RigidBody* body;
     };
-    std::unordered_map<const Transform*, std::vector<WatchedPart>> _watched;
+    using WatchedMap = std::unordered_map<const Transform*, std::vector<WatchedPart>>;
+    WatchedMap _watched;
+    // Nodes of transforms no longer watched, kept with their lists' room for the next ones (at
+    // most _spareWatchedCap of them).
+    static constexpr size_t kSpareWatchedNodes = 4096;
+    std::vector<WatchedMap::node_type> _spareWatched;
+    size_t _spareWatchedCap = kSpareWatchedNodes;
     bool _jointsDirty = false;
     int _delivering = 0;  // callbacks in progress: exits they cause wait until they return
     float _lastStep = 0.02f;

@@ -46,6 +46,26 @@ void FinishChunk::KeepOffLedge(glm::vec3& worldPoint, float clearance) const {
 void FinishChunk::SetPoints(const std::vector<Engine::Transform*>& points) {
     _points.clear();
     for (Engine::Transform* t : points) _points.emplace_back(t ? &t->Object() : nullptr);
+    if (!IsAlive()) {
+        _authoredParked = true;
+        _parkedPoints = points;
+    }
+}
+
+void FinishChunk::SetParticles(Engine::SceneObject* particles) {
+    _particles = particles;
+    if (!IsAlive()) {
+        _authoredParked = true;
+        _parkedParticles = particles;
+    }
+}
+
+void FinishChunk::OnCreate() {
+    // A parked copy takes new ids each time it is put up: point at its parts by their new ones.
+    if (!_authoredParked) return;
+    _points.clear();
+    for (Engine::Transform* t : _parkedPoints) _points.emplace_back(t ? &t->Object() : nullptr);
+    _particles = _parkedParticles;
 }
 
 }  // namespace Game

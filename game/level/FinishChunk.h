@@ -31,13 +31,21 @@ public:
     /// `clearance` units off the rock (world units); any other point is left as it is.
     void KeepOffLedge(glm::vec3& worldPoint, float clearance) const;
 
-    // Authoring only.
+    // Authoring only. In a build whose objects have no ids yet (a parked copy, see
+    // Engine::ParkedTree) the parts are kept as given and taken up at each creation.
     void SetPoints(const std::vector<Engine::Transform*>& points);
-    void SetParticles(Engine::SceneObject* particles) { _particles = particles; }
+    void SetParticles(Engine::SceneObject* particles);
+
+protected:
+    void OnCreate() override;
 
 private:
     std::vector<Engine::Ref<Engine::SceneObject>> _points;
     Engine::Ref<Engine::SceneObject> _particles;
+    // Parts of this chunk's own tree, authored before they had ids (they live as long as it).
+    std::vector<Engine::Transform*> _parkedPoints;
+    Engine::SceneObject* _parkedParticles = nullptr;
+    bool _authoredParked = false;
     bool _hasLedge = false;
     float _ledgeTop = 0.0f, _ledgeFront = 0.0f, _ledgeBack = 0.0f, _ledgeHalfWidth = 0.0f;
 };

@@ -31,6 +31,12 @@ Engine::Material* LevelInfo::Skybox() const {
     return Engine::Runtime::Current().GetResources().Load<Engine::Material>(_skybox);
 }
 
+const Engine::ObjectTemplate* LevelInfo::ChunkAt(size_t index) const {
+    if (index >= _chunks.size() || _chunks[index].empty()) return nullptr;
+    static const std::string user = "LevelInfo.Chunks";  // read mid-climb: no string built per read
+    return Engine::TemplateRegistry::Current().Find(_chunks[index], user);
+}
+
 std::vector<const Engine::ObjectTemplate*> LevelInfo::Chunks() const {
     std::vector<const Engine::ObjectTemplate*> out;
     out.reserve(_chunks.size());

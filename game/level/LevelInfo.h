@@ -29,6 +29,8 @@ public:
     /// Ordinary chunk templates, picked at random; entries may be none for unknown names.
     std::vector<const Engine::ObjectTemplate*> Chunks() const;
     size_t ChunkCount() const { return _chunks.size(); }
+    /// The index-th chunk template (as Chunks()[index]), or none; allocates nothing.
+    const Engine::ObjectTemplate* ChunkAt(size_t index) const;
 
     /// {"Env", "FullMountains", "Skybox", "FinishChunk": names, "FogColor": [r, g, b(, a)],
     /// "Chunks": [names]}; every field optional.
