@@ -38,6 +38,7 @@ EngineObject::~EngineObject() { ReleaseIdentity(); }
 
 void EngineObject::ReleaseIdentity() {
     if (_id.index == 0) return;
+    StructureChanged();
     Registry& r = Reg();
     Slot& slot = r.slots[_id.index];
     slot.object = nullptr;

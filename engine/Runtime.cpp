@@ -143,7 +143,7 @@ void Runtime::Step(float dt) {
 
     for (size_t i = 0, n = _components.size(); i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_enableCalled && c->_started) RunHook(*c, "Update", [c] { c->Update(); });
+        if (c && c->_enableCalled && c->_started && !c->_noUpdate) RunHook(*c, "Update", [c] { c->Update(); });
     }
     RunRoutines();
     ForEachModule(_modules, [&](RuntimeModule& m) {
@@ -151,7 +151,7 @@ void Runtime::Step(float dt) {
     });
     for (size_t i = 0, n = _components.size(); i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_enableCalled && c->_started) RunHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        if (c && c->_enableCalled && c->_started && !c->_noLateUpdate) RunHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     ForEachModule(_modules, [&](RuntimeModule& m) {
         RunGuardedNamed("runtime", "Module late update", [&] { m.LateUpdate(_time._deltaTime, dt); });
@@ -192,7 +192,7 @@ void Runtime::RunFixedSteps() {
         _time._inFixedStep = true;
         for (size_t i = 0, n = _components.size(); i < n; ++i) {
             Component* c = _components[i];
-            if (c && c->_enableCalled && c->_started) RunHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+            if (c && c->_enableCalled && c->_started && !c->_noFixedUpdate) RunHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
         const float fixedDt = static_cast<float>(step);
         ForEachModule(_modules, [&](RuntimeModule& m) {
@@ -509,6 +509,7 @@ void Runtime::FreeDestroyed() {
         auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
         if (it != list.end()) list.erase(it);
     }
+    if (!_deadComponents.empty()) EngineObject::StructureChanged();
     _deadComponents.clear();
     for (SceneObject* o : _deadObjects) {
         std::unique_ptr<SceneObject> owned;

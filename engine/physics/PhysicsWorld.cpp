@@ -636,7 +636,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     SyncTransforms();
     BuildJoints();
     // Ropes are decoration that nothing meets: they step on their own, beside the world.
-    for (size_t i = 0; i < _ropes.size(); ++i) _ropes[i]->Simulate(_gravity, dt);
+    RopeSolver::SimulateAll(_ropes.data(), _ropes.size(), _gravity, dt);
     // One step of exactly dt: the runtime already keeps the fixed-step clock.
     _world->stepSimulation(dt, 0);
     WriteBackBodies();

@@ -126,6 +126,13 @@ Tween TweenModule::Create(Kind kind, ValueType type, Ref<EngineObject> target, f
     } else {
         index = static_cast<std::uint32_t>(_slots.size());
         _slots.push_back(std::make_unique<Slot>());
+        // Slots are reused for any kind: room for a shake's kicks, a short sequence and its
+        // callbacks up front, so a tap's shake or a coin's sequence in a recycled slot
+        // allocates nothing.
+        Slot& fresh = *_slots.back();
+        fresh.path.reserve(kSlotPathRoom);
+        fresh.children.reserve(kSlotChildRoom);
+        fresh.onComplete.reserve(kSlotCallbackRoom);
     }
     Slot& s = *_slots[index];
     // Keep the grown buffers of a reused slot so that steady play allocates nothing.
