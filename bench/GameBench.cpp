@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -74,10 +76,14 @@ struct Climb {
         runtime.Step(Autoplayer::kStep);
     }
     bool Again() { return player.Restart() && StartSixClimbers(runtime, player); }
-    // Ordinary chunks placed so far in this level (read as the newest chunk's end height).
-    float ChunksPlaced() {
+    // What the mountain has placed so far in this level: the newest chunk, the newest ordinary
+    // chunk's end height, the finish chunk.
+    std::tuple<float, const void*, std::uint32_t> ChunksPlaced() {
         if (!mountain) mountain = runtime.FindComponent<Game::MountainController>();
-        return mountain ? mountain->LastChunkEndPos() : 0.0f;
+        if (!mountain) return {0.0f, nullptr, 0u};
+        const auto& chunks = mountain->SpawnedChunks();
+        return {mountain->LastChunkEndPos(), static_cast<const void*>(mountain->SpawnedFinishChunk()),
+                chunks.empty() ? 0u : chunks.back().Id().index};
     }
     Engine::Ref<Game::MountainController> mountain;  // found once per level
 };
@@ -114,7 +120,7 @@ void BM_GameFrameHeadless(benchmark::State& state) {
             }
             state.ResumeTiming();
         }
-        const float chunksBefore = climb.ChunksPlaced();
+        const auto chunksBefore = climb.ChunksPlaced();
         const bool trace = traceSteady || (traceFrame >= 0 && frameIndex++ == traceFrame);
         if (trace) AllocationCounter::StartTrace();
         const std::size_t before = AllocationCounter::ThreadCount();

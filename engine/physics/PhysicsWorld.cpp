@@ -10,6 +10,7 @@
 
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsMath.h"
@@ -140,6 +141,8 @@ PhysicsWorld::PhysicsWorld()
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                         _config.get())) {
+    // Links the reuse lists into every program with a world (they install themselves before main).
+    if (!BulletMemory::Installed()) Log::Warning("Physics: Bullet allocates from the heap");
     // Static colliders are re-boxed when they move, so the world need not re-box them all.
     _world->setForceUpdateAllAabbs(false);
     _pairFilter = std::make_unique<PairFilter>();
@@ -148,6 +151,13 @@ PhysicsWorld::PhysicsWorld()
     gCompoundChildShapePairCallback = ChildShapesMeet;
     gCompoundCompoundChildShapePairCallback = ChildShapesMeet;
     SetGravity(_gravity);
+    // Room for the trigger pairs of a climbing team and the holds around it, so that a climb
+    // meeting more holds at once than ever before does not grow the step's lists.
+    for (auto* list : {&_contacts, &_found, &_merged}) list->reserve(kContactRoom);
+    _exits.reserve(kContactRoom);
+    _pendingExits.reserve(kContactRoom);
+    _flushing.reserve(kContactRoom);
+    _enters.reserve(kContactRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {
