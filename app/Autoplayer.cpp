@@ -18,6 +18,7 @@
 #include "game/interface/TapControl.h"
 #include "game/interface/UpgradeButton.h"
 #include "game/flow/LevelManager.h"
+#include "game/level/LevelSettings.h"
 #include "game/level/SaturatingInt.h"
 #include "game/level/Shop.h"
 
@@ -306,12 +307,28 @@ bool Autoplayer::BackClimberRested(Game::LevelManager& level) {
     return back && back->IsFullEnergy();
 }
 
+float Autoplayer::CoastTiredness(Game::LevelManager& level) {
+    Game::UnitsMovementController* movement = level.UnitsMovementController();
+    const Game::LevelSettings* settings = level.LevelSettings();
+    if (!movement || !settings || settings->SpeedReduce() <= 0.0f) return 0.0f;
+    // The multiplier runs down linearly, and the back climber tires by m x rate x team size
+    // a second until it is at zero: the area under that ramp.
+    const float m = movement->SpeedMultiplier();
+    const float team = static_cast<float>(movement->Units().size());
+    return movement->CurrentTirednessIncrese() * team * m * m / (2.0f * settings->SpeedReduce());
+}
+
+bool Autoplayer::BackClimberTurningRed(Game::LevelManager& level) {
+    const Game::UnitTiredness* back = BackClimber(level);
+    return back && back->CurrentTiredness() + CoastTiredness(level) >= kPacerRed;
+}
+
 bool Autoplayer::WantsToTap(Game::LevelManager& level) {
     if (_options.strategy != Strategy::Pacer) return true;
     if (_pacerResting) {
         // A team that cannot rest any more (none left standing) climbs on.
         if (BackClimberRested(level) || !BackClimber(level)) _pacerResting = false;
-    } else if (BackClimberRed(level)) {
+    } else if (BackClimberRed(level) || BackClimberTurningRed(level)) {
         _pacerResting = true;
     }
     return !_pacerResting;

@@ -41,8 +41,9 @@ public:
     enum class Strategy {
         /// Taps at the rate all the way, whatever the climbers' tiredness (the default).
         Steady,
-        /// Taps at the rate until the back climber turns red (its tiredness effect shows),
-        /// then lets the team stand still until that climber is rested, and taps on.
+        /// Taps at the rate until the back climber turns red (its tiredness effect shows), or
+        /// would turn red before the team stands still, then lets the team stand still until
+        /// that climber is rested, and taps on.
         Pacer,
     };
     /// "steady", "pacer".
@@ -130,6 +131,13 @@ public:
     /// turned red, or is rested. A team with no such climber reads neither.
     static bool BackClimberRed(Game::LevelManager& level);
     static bool BackClimberRested(Game::LevelManager& level);
+    /// Tiredness the back climber still takes if the finger stops now: the team climbs on
+    /// while the speed multiplier runs down, and high on the mountain that coast alone can
+    /// tire a climber out.
+    static float CoastTiredness(Game::LevelManager& level);
+    /// The back climber turns red before the team can stand still if the finger stops any
+    /// later: the pacer stops here, as a player who watches the tint deepen does.
+    static bool BackClimberTurningRed(Game::LevelManager& level);
 
 private:
     bool StepFrame(int attempt, double seconds);

@@ -134,7 +134,8 @@ struct WebGame {
         // accumulator may run a tenth of a step ahead or behind before a frame is skipped or doubled.
         while (accumulator >= kStep * 0.9 && steps < kMaxStepsPerFrame && (stopAfter < 0 || frames < stopAfter)) {
             platform.NewFrame(runtime->GetInput());
-            runtime->GetModule<Engine::Screen>().SetSize(platform.Width(), platform.Height());
+            // A wide or landscape page shows the portrait view in its middle, as the desktop does.
+            runtime->GetModule<Engine::Screen>().FitSurface(platform.Width(), platform.Height());
             runtime->Step(static_cast<float>(kStep));
             if (runtime->GetInput().PointerWentDown()) ++taps;
             accumulator -= kStep;
@@ -207,9 +208,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ropeteam_ui_point(const char* path) 
     if (!o || !o->ActiveInHierarchy()) return "null";
     const auto corners = Engine::RectTransform::On(*o).WorldCorners();
     const glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+    // View pixels to the canvas's: the view may sit in the middle of a wide page.
+    const Engine::ViewRect view = g_game->runtime->GetModule<Engine::Screen>().View();
     const double ratio = emscripten_get_device_pixel_ratio();
     const double h = g_game->platform.Height();
-    g_reply = fmt::format(R"({{"x":{:.2f},"y":{:.2f}}})", centre.x / ratio, (h - centre.y) / ratio);
+    g_reply = fmt::format(R"({{"x":{:.2f},"y":{:.2f}}})", (centre.x + view.x) / ratio, (h - (centre.y + view.y)) / ratio);
     return g_reply.c_str();
 }
 
@@ -253,7 +256,7 @@ int main() {
     if (!game.platform.Init("#canvas")) return 1;
     game.platform.onVisibility = [](bool hidden) { g_game->Visibility(hidden); };
     game.platform.onLeave = [] { g_game->WriteSave(); };
-    runtime.GetModule<Engine::Screen>().SetSize(game.platform.Width(), game.platform.Height());
+    runtime.GetModule<Engine::Screen>().FitSurface(game.platform.Width(), game.platform.Height());
     runtime.GetModule<Engine::SceneRenderer>().Init();
     RegisterScenes(runtime);
     try {

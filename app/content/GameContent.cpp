@@ -224,16 +224,32 @@ void SetLookOfLevel(Engine::Runtime& runtime, const LevelLook& look) {
     render.SetLightDirection({0.5f, -0.7f, 0.55f});
 }
 
+// The cloud band's centre (z, the face is at about 0 and the climbing camera 11.5 before the
+// team), its full depth and its sprites' opacity.
+constexpr float kCloudBandDepth = -3.5f;
+constexpr float kCloudBandThickness = 3.0f;
+constexpr float kCloudBandAlpha = 0.14f;
+
 // Big soft particles at half the mountain's height: the cloud band the team climbs through.
-Engine::SceneObject* BuildMountainClouds(Engine::Runtime& runtime) {
+// Squashed into a thin, faint slab just in front of the face, so the team climbs through haze
+// rather than a white-out: a sprite a few units before the camera would fill the view, and
+// several thick ones wash out the climbers (whose red shows tiredness) and the readouts.
+Engine::SceneObject* BuildMountainClouds(Engine::Runtime& runtime, const LevelLook& look) {
     Engine::SceneObject* clouds = runtime.CreateObject("MountainClouds");
-    clouds->GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
+    clouds->GetTransform().SetPosition({0.0f, 0.0f, kCloudBandDepth});
+    clouds->GetTransform().SetLocalScale({1.0f, 1.0f, kCloudBandThickness / 16.0f});
     auto* p = clouds->AddComponent<Engine::ParticleEffect>();
+    // Emission, lifetime and cap as before: the particles draw from the runtime's one random
+    // stream, which also picks the chunks, so their count must not change.
     p->SetEmissionRate(6.0f);
     p->SetStartLifetime(9.0f);
-    p->SetStartSpeed(0.4f);
+    p->SetStartSpeed(0.12f);
     p->SetStartSize(7.0f);
-    p->SetStartColor({1.0f, 1.0f, 1.0f, 0.35f});
+    // In the look's own haze, half way to white: white on the dark looks read as a grey veil.
+    p->SetStartColor({glm::mix(glm::vec3(look.fog), glm::vec3(1.0f), 0.5f), kCloudBandAlpha});
+    // Grow in from small and thin out with age: no sprite pops in or out at full strength.
+    p->SetColorOverLifetime({1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f});
+    p->SetSizeOverLifetime(0.5f, 1.2f);
     p->SetShapeRadius(16.0f);
     p->SetConeAngle(90.0f);
     p->SetMaxParticles(80);
@@ -335,7 +351,7 @@ void BuildGameScene(Engine::Scene& scene) {
     auto* levelManager = levelObject->AddComponent<Game::LevelManager>();
 
     auto* mountain = runtime.CreateObject("Mountain")->AddComponent<Game::MountainController>();
-    mountain->SetCloudsParticles(&BuildMountainClouds(runtime)->GetTransform());
+    mountain->SetCloudsParticles(&BuildMountainClouds(runtime, look)->GetTransform());
     auto* climb = runtime.CreateObject("Climb")->AddComponent<Game::UnitsMovementController>();
     auto* board = BuildBoard(runtime);
     auto* camera = BuildCameraRig(runtime);

@@ -224,6 +224,20 @@ struct Built {
     std::map<std::string, Engine::SceneObject*> ids;
 };
 
+// The soft shadow and the dark ring that keep white texts and icons readable on snow.
+void AddEffects(Engine::SceneObject& o, bool shadow, float outline) {
+    if (shadow) {
+        auto* s = o.AddComponent<Engine::DropShadow>();
+        s->SetEffectColor(kShadow);
+        s->SetEffectDistance(kShadowDistance);
+    }
+    if (outline > 0.0f) {
+        auto* r = o.AddComponent<Engine::TextOutline>();
+        r->SetEffectColor(kOutline);
+        r->SetWidth(outline);
+    }
+}
+
 // What an element draws and its rectangle; its children likewise. Behaviours come later, once
 // every object of the tree exists.
 void BuildVisuals(Engine::SceneObject& o, const LayoutElement& e, Built& built) {
@@ -247,6 +261,7 @@ void BuildVisuals(Engine::SceneObject& o, const LayoutElement& e, Built& built) 
             image->SetFillOrigin(e.image->fillOrigin);
             image->SetFillAmount(e.image->fillAmount);
         }
+        AddEffects(o, e.image->shadow, e.image->outline);
     }
     if (e.text) {
         auto* text = o.AddComponent<Engine::Text>();
@@ -256,16 +271,7 @@ void BuildVisuals(Engine::SceneObject& o, const LayoutElement& e, Built& built) 
         text->SetAlignment(e.text->align);
         text->SetColor(e.text->color);
         text->SetRaycastTarget(false);
-        if (e.text->shadow) {
-            auto* shadow = o.AddComponent<Engine::DropShadow>();
-            shadow->SetEffectColor(kShadow);
-            shadow->SetEffectDistance(kShadowDistance);
-        }
-        if (e.text->outline > 0.0f) {
-            auto* outline = o.AddComponent<Engine::TextOutline>();
-            outline->SetEffectColor(kOutline);
-            outline->SetWidth(e.text->outline);
-        }
+        AddEffects(o, e.text->shadow, e.text->outline);
     }
     for (const LayoutElement& child : e.children) BuildVisuals(*o.CreateChild(child.name), child, built);
 }

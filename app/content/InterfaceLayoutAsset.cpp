@@ -99,12 +99,17 @@ constexpr std::pair<const char*, int> kFillOrigins[] = {{"Left", 0}, {"Right", 1
 
 LayoutElement::ImagePart ReadImage(const json& node, const std::string& path) {
     ObjectAt(node, path);
-    OnlyKeys(node, path, {"Sprite", "Color", "Type", "Raycast", "PreserveAspect", "Fill"});
+    OnlyKeys(node, path, {"Sprite", "Color", "Type", "Raycast", "PreserveAspect", "Fill", "Shadow", "Outline"});
     LayoutElement::ImagePart image;
     if (auto it = node.find("Sprite"); it != node.end() && !it->is_null()) image.sprite = String(*it, path + ".Sprite");
     if (auto it = node.find("Color"); it != node.end()) image.color = Color(*it, path + ".Color");
     if (auto it = node.find("Type"); it != node.end()) image.type = Named(*it, path + ".Type", kImageTypes);
     if (auto it = node.find("Raycast"); it != node.end()) image.raycast = Bool(*it, path + ".Raycast");
+    if (auto it = node.find("Shadow"); it != node.end()) image.shadow = Bool(*it, path + ".Shadow");
+    if (auto it = node.find("Outline"); it != node.end()) {
+        image.outline = Number(*it, path + ".Outline");
+        if (image.outline < 0.0f || image.outline > 32.0f) Fail(path + ".Outline", "expected a width of 0 to 32");
+    }
     // A picture keeps its proportions unless it is a stretchable frame.
     image.preserveAspect = image.type == Engine::ImageType::Simple && !image.sprite.empty();
     if (auto it = node.find("PreserveAspect"); it != node.end())

@@ -24,6 +24,8 @@ struct LayoutElement {
         Engine::FillMethod fillMethod = Engine::FillMethod::Horizontal;
         int fillOrigin = 0;
         float fillAmount = 1.0f;
+        bool shadow = false;   ///< a soft drop shadow, as texts have
+        float outline = 0.0f;  ///< dark ring width, canvas units; 0 for none
     };
     struct TextPart {
         std::string text;

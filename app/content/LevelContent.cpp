@@ -31,6 +31,8 @@ constexpr float kFaceHalfWidth = 10.0f;
 constexpr float kEdgeBend = 0.06f;
 // Holds are set where climbers can reach them: the board's columns lie within this.
 constexpr float kHoldHalfWidth = 3.3f;
+// The summit's plateau is level this far back from its edge (past every finish point).
+constexpr float kPlateauFlatDepth = 6.0f;
 
 /// One rock face variant: its bulge along the height and the seed of its facets.
 struct FaceShape {
@@ -294,19 +296,26 @@ FinishArt BuildFinish(int level) {
     MeshBuilder rock, ledge, summit, cap, cairn, pole, cloth;
     const int cols = 20;
     // The face's last stretch up to the plateau, then the plateau back to the summit.
-    std::vector<glm::vec3> bottom, top, back;
+    // The plateau is level where the team stands (up to kPlateauFlatDepth back from the edge,
+    // at exactly kPlateauHeight like its collider and the finish points) and undulates behind.
+    std::vector<glm::vec3> bottom, top, flat, back;
     for (int c = 0; c <= cols; ++c) {
         const float x = -kFaceHalfWidth + 2.0f * kFaceHalfWidth * static_cast<float>(c) / cols;
         bottom.push_back({x, 0.0f, Edge(x)});
         top.push_back({x, kPlateauHeight, Edge(x)});
+        flat.push_back({x, kPlateauHeight, kPlateauFlatDepth});
         back.push_back({x + (c == 0 || c == cols ? 0.0f : random.Range(-0.3f, 0.3f)),
                         kPlateauHeight + random.Range(0.0f, 0.12f), 14.0f});
     }
+    auto strip = [&ledge](const glm::vec3& a0, const glm::vec3& b0, const glm::vec3& a1, const glm::vec3& b1) {
+        ledge.TriangleFacingAway(a0, b0, a1, a0 - glm::vec3(0, 1, 0));
+        ledge.TriangleFacingAway(a1, b0, b1, a1 - glm::vec3(0, 1, 0));
+    };
     for (int c = 0; c < cols; ++c) {
         const size_t i = static_cast<size_t>(c);
         rock.Quad(bottom[i], top[i], top[i + 1], bottom[i + 1]);
-        ledge.TriangleFacingAway(top[i], back[i], top[i + 1], top[i] - glm::vec3(0, 1, 0));
-        ledge.TriangleFacingAway(top[i + 1], back[i], back[i + 1], top[i + 1] - glm::vec3(0, 1, 0));
+        strip(top[i], flat[i], top[i + 1], flat[i + 1]);
+        strip(flat[i], back[i], flat[i + 1], back[i + 1]);
     }
     summit.Cone({0.0f, kPlateauHeight - 0.5f, 10.0f}, 6.5f, 8.5f, 8, 0.2f, random);
     summit.Cone({-6.0f, kPlateauHeight - 0.5f, 12.0f}, 4.0f, 5.0f, 7, 0.2f, random);
@@ -425,6 +434,8 @@ void RegisterLevel(Engine::Runtime& runtime, int index, const std::shared_ptr<Lo
         AddBox(root, "FaceCollider", {0.0f, kPlateauHeight * 0.5f - 1.0f, 1.0f}, {9.0f, kPlateauHeight + 2.0f, 2.0f});
         AddBox(root, "PlateauCollider", {0.0f, kPlateauHeight - 0.5f, 7.0f}, {18.0f, 1.0f, 14.0f});
         auto* chunk = root.AddComponent<Game::FinishChunk>();
+        // The plateau as its collider has it: the face's front at z = 0, 14 deep, 18 wide.
+        chunk->SetLedge(kPlateauHeight, 0.0f, 14.0f, 9.0f);
         std::vector<Engine::Transform*> points;
         // Six places in a shallow arc on the plateau, facing back down the route.
         for (int i = 0; i < 6; ++i) {

@@ -169,8 +169,10 @@ void OpenAlOutput::Apply(unsigned voice, const VoiceSettings& s) {
     alSourcei(voice, AL_SOURCE_RELATIVE, s.placed ? AL_FALSE : AL_TRUE);
     const glm::vec3 p = s.placed ? s.position : glm::vec3(0.0f);
     alSource3f(voice, AL_POSITION, p.x, p.y, p.z);
-    // OpenAL takes no negative distances; a fully 2D voice ignores them anyway.
-    const float minDistance = std::max(0.0f, s.minDistance);
+    // A voice that is not placed sits on the listener: the default reference distance of 1 keeps
+    // it at full gain under the clamped falloff. A reference distance of 0 is silence in the
+    // browser's panner (the desktop library treats it as no falloff), so it is never passed on.
+    const float minDistance = s.placed ? std::max(kMinReferenceDistance, s.minDistance) : 1.0f;
     alSourcef(voice, AL_REFERENCE_DISTANCE, minDistance);
     alSourcef(voice, AL_MAX_DISTANCE, std::max(minDistance, s.maxDistance));
     CheckError("setting a voice");

@@ -26,6 +26,9 @@ public:
     OpenAlOutput& operator=(const OpenAlOutput&) = delete;
 
     const std::string& DeviceName() const { return _name; }
+    /// Smallest reference distance a placed voice is given (OpenAL takes no negative one, and
+    /// the browser's panner is silent at 0).
+    static constexpr float kMinReferenceDistance = 1e-3f;
 
     unsigned CreateVoice() override;
     void DeleteVoice(unsigned voice) override;

@@ -65,6 +65,11 @@ void RopeSolver::SetDamping(float damping) {
     _damping = std::isfinite(damping) ? std::clamp(damping, 0.0f, 1.0f) : _damping;
 }
 
+void RopeSolver::SetRestLength(float length) {
+    if (_points.empty() || !std::isfinite(length) || !(length > 0.0f)) return;
+    _restLink = length / static_cast<float>(_segmentCount);
+}
+
 int RopeSolver::PointCount() const { return static_cast<int>(_points.size()); }
 
 glm::vec3 RopeSolver::Point(int i) const {
@@ -191,6 +196,16 @@ bool RopeSolver::Integrate(const glm::vec3& gravity, float dt, LinkJob& job) {
 void RopeSolver::Finish() {
     if (_holdStart) _points.front() = _startHold;
     if (_holdEnd) _points.back() = _endHold;
+    if (_constraint) {
+        const size_t first = _holdStart ? 1 : 0;
+        const size_t end = _points.size() - (_holdEnd ? 1 : 0);
+        for (size_t i = first; i < end; ++i) {
+            const glm::vec3 before = _points[i];
+            _constraint(_points[i]);
+            // Moved with its previous place, so the push adds no velocity of its own.
+            _previous[i] += _points[i] - before;
+        }
+    }
     // A rope flung to a non-finite place (a broken anchor pose) is built anew from its anchors.
     for (const glm::vec3& p : _points)
         if (!IsFinite(p)) {
@@ -209,7 +224,9 @@ void RopeSolver::Simulate(const glm::vec3& gravity, float dt) {
 void RopeSolver::SimulateAll(RopeSolver* const* ropes, size_t count, const glm::vec3& gravity, float dt) {
     // Batches of consecutive ropes of one length; each rope is integrated, solved and finished
     // before any later rope is finished, as when stepped one by one (nothing reads a rope's
-    // points while the world steps, so only each rope's own order matters).
+    // points while the world steps, so only each rope's own order matters). A rope with a
+    // keep-out calls out to its user: it steps alone, after every rope before it and before
+    // any after it, exactly as one by one.
     constexpr int kBatch = 4;
     LinkJob jobs[kBatch];
     RopeSolver* members[kBatch];
@@ -218,10 +235,17 @@ void RopeSolver::SimulateAll(RopeSolver* const* ropes, size_t count, const glm::
         int n = 0;
         while (i < count && n < kBatch) {
             RopeSolver& rope = *ropes[i];
+            if (rope._constraint && n > 0) break;  // the batch so far goes first
             LinkJob job;
             if (!rope.Integrate(gravity, dt, job)) {
                 ++i;
                 continue;
+            }
+            if (rope._constraint) {
+                SolveLinks(&job, 1);
+                rope.Finish();
+                ++i;
+                break;
             }
             if (n > 0 && (job.last != jobs[0].last || job.passes != jobs[0].passes)) {
                 // Another length: solve this one on its own after the batch.

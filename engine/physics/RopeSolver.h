@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,7 +17,8 @@ class Transform;
 /// at its anchor's world position every physics step; an end whose anchor is absent (never set
 /// or destroyed) hangs free. The rope is built at the first physics step at which both anchors
 /// exist, with the distance between them as its length, and rebuilt when its segment count or
-/// mass change. Ropes do not collide with anything.
+/// mass change. Ropes do not collide with anything; a user may keep one out of a surface it
+/// knows of (SetPointConstraint).
 ///
 /// The chain is the engine's own: points move under gravity and pushes (position-based, one
 /// velocity step per physics step), then length passes pull each link back to its rest length,
@@ -49,8 +52,19 @@ public:
 
     /// Length passes per step over the whole chain (more hold a long rope's length better).
     int Passes() const { return _passes; }
-    /// Length the rope was built with (world units); 0 until built.
+    /// Length of the rope (world units): the distance between the anchors at the build, or what
+    /// SetRestLength gave it since; 0 until built.
     float RestLength() const { return _restLink * static_cast<float>(_segmentCount); }
+    /// Pays the rope out or takes it in to this length (world units) without rebuilding it: the
+    /// points stay where they are and the length passes bring the chain to its new length over
+    /// the next steps. Ignored until the rope is built, and for a length that is not finite and
+    /// above 0.
+    void SetRestLength(float length);
+
+    /// Called with every free point (world position, in and out) after each step's length
+    /// passes, so a user can keep the rope out of a surface it knows of: a point it moves keeps
+    /// its velocity. Empty (no keep-out) by default; an empty function removes it.
+    void SetPointConstraint(std::function<void(glm::vec3&)> constraint) { _constraint = std::move(constraint); }
 
     /// Points of the rope, start to end; 0 until the rope is built. Segment count + 1 after.
     int PointCount() const;
@@ -96,6 +110,7 @@ private:
     float _stiffness = 1.0f;
     float _damping = 0.02f;
     glm::vec3 _acceleration{0.0f};
+    std::function<void(glm::vec3&)> _constraint;
 
     std::vector<glm::vec3> _points;    // world positions, start to end; empty until built
     std::vector<glm::vec3> _previous;  // positions one step ago (velocity = difference / dt)

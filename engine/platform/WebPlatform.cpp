@@ -77,9 +77,12 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        const glm::vec2 at = g_platform->ToScreen(t.targetX, t.targetY);
+        bool inside = true;
+        const glm::vec2 at = g_platform->ToScreen(t.targetX, t.targetY, &inside);
         switch (type) {
-            case EMSCRIPTEN_EVENT_TOUCHSTART: q.FingerDown(t.identifier, at); break;
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                if (inside) q.FingerDown(t.identifier, at);  // the bars are not the game
+                break;
             case EMSCRIPTEN_EVENT_TOUCHMOVE: q.FingerMove(t.identifier, at); break;
             default: q.FingerUp(t.identifier); break;
         }
@@ -92,11 +95,12 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (!g_platform) return EM_FALSE;
     WebPointerQueue& q = g_platform->Pointer();
-    const glm::vec2 at = g_platform->ToScreen(e->targetX, e->targetY);
+    bool inside = true;
+    const glm::vec2 at = g_platform->ToScreen(e->targetX, e->targetY, &inside);
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (e->button != 0) return EM_FALSE;
-            q.FingerDown(WebPointerQueue::kMouse, at);
+            if (inside) q.FingerDown(WebPointerQueue::kMouse, at);
             g_platform->Gesture();
             return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEUP:
@@ -189,10 +193,11 @@ void WebPlatform::FitCanvas() {
     }
 }
 
-glm::vec2 WebPlatform::ToScreen(double cssX, double cssY) const {
-    // Screen positions have their origin bottom-left, in drawable pixels.
+glm::vec2 WebPlatform::ToScreen(double cssX, double cssY, bool* inside) const {
+    // Screen positions have their origin bottom-left, in the view's pixels.
     const double sx = static_cast<double>(_width) / _cssWidth, sy = static_cast<double>(_height) / _cssHeight;
-    return {static_cast<float>(cssX * sx), static_cast<float>((_cssHeight - cssY) * sy)};
+    return Screen::MapToView(View(), {static_cast<float>(cssX * sx), static_cast<float>((_cssHeight - cssY) * sy)},
+                             inside);
 }
 
 void WebPlatform::SetKey(const char* code, bool held) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/platform/WebPointerQueue.h"
+#include "engine/render/Screen.h"
 
 namespace Engine {
 
@@ -36,6 +37,9 @@ public:
     /// Drawable size in device pixels.
     int Width() const { return _width; }
     int Height() const { return _height; }
+    /// Where the game's portrait view sits on the canvas (Screen::PortraitView of the drawable
+    /// size), as on the desktop: a wide or landscape page shows it in the middle.
+    ViewRect View() const { return Screen::PortraitView(_width, _height); }
     /// Seconds from the page's monotonic clock.
     double Now() const;
     /// True while the page is hidden (tab switched, phone locked).
@@ -57,7 +61,9 @@ public:
 
     // Browser callbacks (html5.h); public only so that the C callbacks can reach them.
     WebPointerQueue& Pointer() { return _pointer; }
-    glm::vec2 ToScreen(double cssX, double cssY) const;
+    /// A page position (CSS pixels from the canvas's top-left) in the view's pixels, origin
+    /// bottom-left; inside is false over the bars beside a portrait view in a wide page.
+    glm::vec2 ToScreen(double cssX, double cssY, bool* inside = nullptr) const;
     void SetKey(const char* code, bool held);
     void SetHidden(bool hidden);
     void Leave();

@@ -55,15 +55,18 @@ AnimationClip ClimbLoop() {
     return clip;
 }
 
+// The climb over the top, timed with the finish's move: the climber pushes up on the lip with
+// its legs hanging, and only once its hips are over the top lifts a knee onto the ledge and
+// steps up (a knee swung forward any earlier goes into the edge).
 AnimationClip ClimbOver() {
     AnimationClip clip("ClimbOver", 1.2f, false);
-    SwingX(clip, "Spine", {{0.0f, 10.0f}, {0.5f, 35.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "UpperArm.L", {{0.0f, -160.0f}, {0.5f, -90.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "UpperArm.R", {{0.0f, -160.0f}, {0.5f, -90.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "UpperLeg.L", {{0.0f, -45.0f}, {0.6f, -80.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "UpperLeg.R", {{0.0f, -15.0f}, {0.8f, -60.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "LowerLeg.L", {{0.0f, 50.0f}, {0.6f, 90.0f}, {1.2f, 0.0f}});
-    SwingX(clip, "LowerLeg.R", {{0.0f, 20.0f}, {0.8f, 80.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "Spine", {{0.0f, 10.0f}, {0.4f, 30.0f}, {0.8f, 15.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "UpperArm.L", {{0.0f, -160.0f}, {0.3f, -140.0f}, {0.55f, -40.0f}, {0.8f, -15.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "UpperArm.R", {{0.0f, -160.0f}, {0.3f, -140.0f}, {0.55f, -40.0f}, {0.8f, -15.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "UpperLeg.L", {{0.0f, -25.0f}, {0.2f, -5.0f}, {0.55f, -10.0f}, {0.85f, -75.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "LowerLeg.L", {{0.0f, 30.0f}, {0.2f, 10.0f}, {0.55f, 20.0f}, {0.85f, 95.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "UpperLeg.R", {{0.0f, -10.0f}, {0.2f, 0.0f}, {0.7f, 0.0f}, {1.0f, -50.0f}, {1.2f, 0.0f}});
+    SwingX(clip, "LowerLeg.R", {{0.0f, 15.0f}, {0.2f, 10.0f}, {0.7f, 10.0f}, {1.0f, 60.0f}, {1.2f, 0.0f}});
     return clip;
 }
 

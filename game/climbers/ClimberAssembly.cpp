@@ -15,6 +15,7 @@
 #include "game/climbers/CustomUnitRopePhysic.h"
 #include "game/climbers/IKController.h"
 #include "game/climbers/RagdollController.h"
+#include "game/climbers/RopeTakeUp.h"
 #include "game/climbers/SeparateTrigger.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitAnimator.h"
@@ -178,6 +179,7 @@ Unit* AssembleClimber(Engine::SceneObject& root) {
     }
     solver->SetStartAnchor(&ropeStart.GetTransform());
     solver->SetEndAnchor(&ropeEnd.GetTransform());
+    if (!drawn.GetComponent<RopeTakeUp>()) drawn.AddComponent<RopeTakeUp>();
     if (!drawn.GetComponent<WindSubscriber>()) drawn.AddComponent<WindSubscriber>();
 
     // Tiredness tints everything drawn under the root.

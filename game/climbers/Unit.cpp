@@ -111,12 +111,18 @@ void Unit::UpdateSpeedState(float speed) {
 
 void Unit::UpdateRockOffset() {
     if (_state != UnitState::Climbing) return;
-    const glm::vec3 p = GetTransform().Position();
+    float offset = 0.0f;
+    if (RockOffsetAt(GetTransform().Position(), 0.0f, offset)) _currentRockOffset = offset;
+}
+
+bool Unit::RockOffsetAt(const glm::vec3& at, float lookAhead, float& offset) const {
     Engine::PhysicsHit hit;
     auto& physics = GetRuntime().GetModule<Engine::PhysicsWorld>();
-    if (physics.CapsuleCast({p.x, p.y, kSweepStartZ}, {p.x, p.y + kSweepHeight, kSweepStartZ}, kSweepRadius,
-                            {0.0f, 0.0f, 1.0f}, kSweepDistance, hit, ClimberPhysics::kRockSweepMask))
-        _currentRockOffset = hit.point.z - _baseRockOffset;
+    if (!physics.CapsuleCast({at.x, at.y, kSweepStartZ}, {at.x, at.y + kSweepHeight + lookAhead, kSweepStartZ},
+                             kSweepRadius, {0.0f, 0.0f, 1.0f}, kSweepDistance, hit, ClimberPhysics::kRockSweepMask))
+        return false;
+    offset = hit.point.z - _baseRockOffset;
+    return true;
 }
 
 void Unit::Update() {

@@ -66,6 +66,10 @@ public:
     void UpdateSpeedState(float speed);
     /// While climbing: sweeps towards the rock and keeps _baseRockOffset in front of the hit.
     void UpdateRockOffset();
+    /// The depth (world z) that keeps _baseRockOffset in front of the rock the climber's sweep
+    /// finds standing at `at`, the sweep reaching `lookAhead` units higher than the climb's
+    /// own; false when it finds no rock.
+    bool RockOffsetAt(const glm::vec3& at, float lookAhead, float& offset) const;
     void Fall();
     void Climb();
     void FinishAnimation(Engine::Transform* point);

@@ -1,6 +1,7 @@
 #include "game/climbers/UnitAnimator.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -10,6 +11,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/IkSolver.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/tween/Ease.h"
 #include "game/climbers/ClimberAnimation.h"
 #include "game/climbers/ClimberAssembly.h"
 #include "game/climbers/UnitsAnimationEventsReceiver.h"
@@ -29,6 +31,14 @@ constexpr float kTurnDuration = 0.15f;
 constexpr float kWalkDuration = 1.5f;
 constexpr float kAlignDuration = 0.5f;
 constexpr float kIkFadeDuration = 0.25f;
+// On the way up the face the climber looks this much further up for rock than while climbing,
+// and closes this share of the gap to its depth per second.
+constexpr float kRockLookAhead = 0.6f;
+constexpr float kRockApproachRate = 8.0f;
+// Over the top: the rise takes the first share of the move, the step forward starts at the
+// second, so the climber is up on the summit's level before its feet pass the edge.
+constexpr float kRiseShare = 0.6f;
+constexpr float kStepFrom = 0.45f;
 }  // namespace
 
 void UnitAnimator::OnCreate() {
@@ -103,9 +113,26 @@ Engine::Sequence UnitAnimator::StartFinishAnimation(Engine::Transform* point) {
     const glm::vec3 pointEuler = point ? point->EulerAngles() : t.EulerAngles();
     _finishAnimationSequence = Engine::Sequence::Create();
     Engine::Ref<UnitAnimator> self(this);
+    Engine::Ref<Unit> unit(GetComponent<Unit>());
 
+    // Up the face to just under the top. The rock nearer the top need not lie at the depth the
+    // climber had where it stood (a bulge lower down, a hollow higher up), so it keeps its gap
+    // to the rock on the way, as it does while climbing; with no rock found it goes straight up.
     const glm::vec3 underTop{p.x, q.y - kBelowTop, p.z};
-    Engine::Tween up = Engine::Tween::Move(t, underTop, glm::distance(p, underTop));
+    auto depth = std::make_shared<float>(p.z);
+    Engine::Tween up =
+        Engine::Tween::Value(this, 0.0f, 1.0f, glm::distance(p, underTop), [self, unit, p, underTop, depth](float k) {
+            UnitAnimator* animator = self.Get();
+            if (!animator) return;
+            glm::vec3 at = glm::mix(p, underTop, k);
+            float offset = 0.0f;
+            if (Unit* u = unit.Get(); u && u->RockOffsetAt({at.x, at.y, *depth}, kRockLookAhead, offset)) {
+                const float dt = animator->GetRuntime().GetTime().DeltaTime();
+                *depth += (offset - *depth) * std::clamp(kRockApproachRate * dt, 0.0f, 1.0f);
+            }
+            at.z = *depth;
+            animator->GetTransform().SetPosition(at);
+        });
     up.OnComplete([self] {
         UnitAnimator* animator = self.Get();
         if (!animator) return;
@@ -117,8 +144,28 @@ Engine::Sequence UnitAnimator::StartFinishAnimation(Engine::Transform* point) {
         });
     });
     _finishAnimationSequence.Append(up);
-    _finishAnimationSequence.Append(
-        Engine::Tween::Move(t, {p.x + kStepIn * f.x, q.y + kStepIn * f.y, p.z + kStepIn * f.z}, kClimbOverDuration));
+
+    // Over the top: up onto the summit's level first and only then forward onto it (a straight
+    // line would drag the legs through the edge), 0.6 forward of where the face was left, which
+    // the move reads on its first step.
+    struct OverStart {
+        bool read = false;
+        glm::vec3 from{0.0f};
+    };
+    auto start = std::make_shared<OverStart>();
+    Engine::Tween over = Engine::Tween::Value(this, 0.0f, 1.0f, kClimbOverDuration, [self, start, f, q](float k) {
+        UnitAnimator* animator = self.Get();
+        if (!animator) return;
+        Engine::Transform& tr = animator->GetTransform();
+        if (!start->read) *start = {true, tr.Position()};
+        const glm::vec3 from = start->from;
+        const glm::vec3 to{from.x + kStepIn * f.x, q.y + kStepIn * f.y, from.z + kStepIn * f.z};
+        const float rise = Engine::EaseQuadInOut(std::clamp(k / kRiseShare, 0.0f, 1.0f));
+        const float step = Engine::EaseQuadInOut(std::clamp((k - kStepFrom) / (1.0f - kStepFrom), 0.0f, 1.0f));
+        tr.SetPosition({glm::mix(from.x, to.x, step), glm::mix(from.y, to.y, rise), glm::mix(from.z, to.z, step)});
+    });
+    over.SetEase(Engine::Ease::Linear);
+    _finishAnimationSequence.Append(over);
     Engine::Tween turn = Engine::Tween::LookAt(t, q, kTurnDuration);
     turn.OnComplete([self] {
         if (UnitAnimator* animator = self.Get()) animator->ChangeWalkingState(1.0f);

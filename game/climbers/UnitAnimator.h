@@ -39,9 +39,10 @@ public:
     /// "Victory" true; never reset.
     void VictoryAnimation();
 
-    /// Up to 1.3 below the point at one unit per second, over the top and 0.6 forward (1.2 s),
-    /// turn to the point (0.15 s), walk onto it (1.5 s), take its orientation (0.5 s), victory.
-    /// Lasts the first move's distance plus 3.35 s; plays by itself.
+    /// Up to 1.3 below the point at one unit per second (keeping the climber's gap to the rock
+    /// found on the way), over the top and 0.6 forward (1.2 s: up to the point's height first,
+    /// then forward), turn to the point (0.15 s), walk onto it (1.5 s), take its orientation
+    /// (0.5 s), victory. Lasts the first move's distance plus 3.35 s; plays by itself.
     Engine::Sequence StartFinishAnimation(Engine::Transform* point);
 
     void OnTakeFlagAnim();

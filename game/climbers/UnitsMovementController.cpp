@@ -5,6 +5,8 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/RopeSolver.h"
 #include "game/climbers/Unit.h"
 #include "game/climbers/UnitTiredness.h"
 #include "game/level/FinishChunk.h"
@@ -16,6 +18,8 @@ namespace Game {
 namespace {
 // Reported as the climbed distance while there is no leader.
 constexpr float kDistanceWithoutLeader = 5.9f;
+// How far a rope lying on the summit's ledge stays off its rock: about the rope's thickness.
+constexpr float kRopeClearance = 0.03f;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
@@ -150,6 +154,16 @@ void UnitsMovementController::MoveToFinishChunk(FinishChunk* finishChunk) {
     }
     for (size_t i = 0; i < _units.size(); ++i)
         if (Unit* unit = _units[i].Get()) unit->FinishAnimation(finishChunk->GetPointByIndex(static_cast<int>(i)));
+    // Ropes do not collide: on the summit the team's ropes lie over the ledge instead of
+    // running through its rock.
+    if (!finishChunk->HasLedge()) return;
+    Engine::Ref<FinishChunk> ledge(finishChunk);
+    for (auto& ref : _units)
+        if (Unit* unit = ref.Get())
+            for (Engine::RopeSolver* rope : unit->GetObject().GetComponentsInChildren<Engine::RopeSolver>(true))
+                rope->SetPointConstraint([ledge](glm::vec3& p) {
+                    if (const FinishChunk* chunk = ledge.Get()) chunk->KeepOffLedge(p, kRopeClearance);
+                });
 }
 
 Engine::Routine UnitsMovementController::RemoveTirednessForAllUnits() {

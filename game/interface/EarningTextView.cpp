@@ -20,8 +20,13 @@ void EarningTextView::OnCreate() {
 
 void EarningTextView::OnDestroy() { QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_animSequence, false); }
 
+namespace {
+unsigned long long g_showSerial = 0;
+}
+
 void EarningTextView::Show(Engine::Transform* posPivot, int earnCount, AppCore::Pool* pool) {
     _earnCount = earnCount;
+    _showSerial = ++g_showSerial;
     GetObject().SetActive(true);
     SetPosition(posPivot);
     if (auto* text = _textDisplay.Get()) text->SetText(IntExtensions::ToStringWithAbbreviations(earnCount) + "$");
@@ -40,8 +45,9 @@ void EarningTextView::ShowAnimation(AppCore::Pool* pool) {
     QuickPrototyping::TweenExtensions::KillIfActiveAndPlaying(_animSequence, false);
     Engine::Transform& t = GetTransform();
     const glm::vec3 start = t.LocalPosition();
+    _riseEnd = start + glm::vec3(0.0f, _animMoveHeight, 0.0f);
     _animSequence = Engine::Sequence::Create();
-    _animSequence.Append(Engine::Tween::LocalMove(t, start + glm::vec3(0.0f, _animMoveHeight, 0.0f), _animDuration));
+    _animSequence.Append(Engine::Tween::LocalMove(t, _riseEnd, _animDuration));
     if (Engine::Text* text = _textDisplay.Get()) {
         Engine::Ref<Engine::Text> ref(text);
         Engine::Tween fade = Engine::Tween::ToAlpha(

@@ -30,6 +30,11 @@ public:
     void ShowAnimation(AppCore::Pool* pool);
 
     int EarnCount() const { return _earnCount; }
+    /// Grows with every Show across all earnings, so a later show has a larger number: tells
+    /// a reused instance's new show from its last one, and orders shows by age.
+    unsigned long long ShowSerial() const { return _showSerial; }
+    /// Where the last rise started by Show ends, local position.
+    glm::vec3 RiseEnd() const { return _riseEnd; }
     /// The running rise-and-fade (inactive when none). Transient.
     const Engine::Sequence& AnimSequence() const { return _animSequence; }
 
@@ -52,6 +57,8 @@ private:
     Engine::Sequence _animSequence;
     glm::vec4 _textColor{1.0f};
     int _earnCount = 0;
+    unsigned long long _showSerial = 0;
+    glm::vec3 _riseEnd{0.0f};
 };
 
 }  // namespace Game

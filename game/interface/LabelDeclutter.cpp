@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/interface/EarningTextView.h"
 #include "game/interface/UnitLevelView.h"
 
 namespace Game {
@@ -40,21 +41,85 @@ bool LabelDeclutter::InkBox(Engine::Text& text, bool worldSpace, Box& out) {
     return true;
 }
 
+void LabelDeclutter::PlaceEarnings() {
+    _earnings.clear();
+    _shownSweeps.clear();
+    _nextVerdicts.clear();
+    Engine::SceneObject* pool = _obstacles.Get();
+    if (!pool) {
+        _verdicts.clear();
+        return;
+    }
+    Box box{};
+    for (size_t i = 0; i < pool->ChildCount(); ++i) {
+        Engine::SceneObject& item = pool->Child(i);
+        if (!item.ActiveInHierarchy()) continue;
+        auto* text = item.GetComponent<Engine::Text>();
+        if (!text || !InkBox(*text, false, box)) continue;
+        auto* view = item.GetComponent<EarningTextView>();
+        if (!view) {
+            _fixed.push_back(box);  // a text we cannot judge: labels still keep clear of it
+            continue;
+        }
+        auto* group = item.GetComponent<Engine::CanvasGroup>();
+        if (!group) {
+            group = item.AddComponent<Engine::CanvasGroup>();
+            if (!group) continue;
+            group->SetBlocksRaycasts(false);
+        }
+        // The rest of the rise, in screen pixels (the pool's own scale and rotation apply).
+        Box sweep = box;
+        const Engine::Transform& t = item.GetTransform();
+        if (const Engine::Transform* parent = t.Parent()) {
+            const glm::vec2 rest = glm::vec2(parent->LocalToWorld() * glm::vec4(view->RiseEnd() - t.LocalPosition(), 0.0f));
+            sweep.min = glm::min(box.min, box.min + rest);
+            sweep.max = glm::max(box.max, box.max + rest);
+        }
+        // A gap around it: two amounts edge to edge read as one ("1$1$").
+        const float gap = kEarningGap * (box.max.y - box.min.y);
+        sweep.min -= glm::vec2(gap);
+        sweep.max += glm::vec2(gap);
+        _earnings.push_back({group, box, sweep, view->ShowSerial()});
+    }
+    // Oldest first: one already showing keeps showing, a newcomer gives way.
+    std::sort(_earnings.begin(), _earnings.end(), [](const Earning& a, const Earning& b) { return a.serial < b.serial; });
+    size_t v = 0;  // _verdicts are sorted by serial too
+    for (const Earning& e : _earnings) {
+        while (v < _verdicts.size() && _verdicts[v].serial < e.serial) ++v;
+        const bool judged = v < _verdicts.size() && _verdicts[v].serial == e.serial;
+        const auto onReadout = [&](const Box& b) {
+            return std::any_of(_readouts.begin(), _readouts.end(), [&](const Box& r) { return b.Overlaps(r); });
+        };
+        const auto meetsShown = [&](const Box& b) {
+            return std::any_of(_shownSweeps.begin(), _shownSweeps.end(), [&](const Box& s) { return b.Overlaps(s); });
+        };
+        bool shown;
+        if (!judged) shown = !onReadout(e.sweep) && !meetsShown(e.sweep);
+        // Judged before: hidden stays hidden (no half-faded pop-in); shown stays unless it now
+        // runs into the readout or (a safety net) into an older one.
+        else shown = _verdicts[v].shown && !onReadout(e.box) && !meetsShown(e.box);
+        _nextVerdicts.push_back({e.serial, shown});
+        if (shown) {
+            _shownSweeps.push_back(e.sweep);
+            _fixed.push_back(e.box);
+        }
+        const float alpha = shown ? 1.0f : 0.0f;
+        if (e.group->Alpha() != alpha) e.group->SetAlpha(alpha);
+    }
+    std::swap(_verdicts, _nextVerdicts);
+}
+
 void LabelDeclutter::LateUpdate() {
     _fixed.clear();
     _labels.clear();
     _shown.clear();
+    _readouts.clear();
     Box box{};
-    if (Engine::SceneObject* obstacles = _obstacles.Get()) {
-        for (size_t i = 0; i < obstacles->ChildCount(); ++i) {
-            Engine::SceneObject& item = obstacles->Child(i);
-            if (!item.ActiveInHierarchy()) continue;
-            if (auto* text = item.GetComponent<Engine::Text>(); text && InkBox(*text, false, box)) _fixed.push_back(box);
-        }
-    }
     for (const auto& ref : _worldObstacles)
         if (Engine::Text* text = ref.Get(); text && text->IsActiveAndEnabled() && InkBox(*text, true, box))
-            _fixed.push_back(box);
+            _readouts.push_back(box);
+    _fixed.insert(_fixed.end(), _readouts.begin(), _readouts.end());
+    PlaceEarnings();
 
     Engine::SceneObject& container = GetObject();
     for (size_t i = 0; i < container.ChildCount(); ++i) {

@@ -13,12 +13,23 @@ class Text;
 
 namespace Game {
 
-/// Keeps the labels over the world from covering each other. After every frame's placement it
-/// takes the climbers' level labels nearest the camera first and shows each one that is clear
-/// of the labels shown before it and of the texts that always win (the floating earnings, the
-/// distance readout); the others are hidden at once and fade back in (0.15 s) once clear.
-/// Hiding rather than pushing labels aside keeps every label that shows on its own climber;
-/// the team spreads out as it climbs, so most labels come back within moments.
+/// Keeps the labels over the world from covering each other. After every frame's placement:
+///
+/// The floating earnings come first. A new one shows only when the way it rises (from where
+/// it is to the end of its rise) is clear of the distance readout and of the rest of the rise
+/// of every earning that shows; otherwise it stays hidden for the whole of its short life.
+/// One that shows and meets the readout later (the readout moves with the leader) is hidden
+/// at once for good. Fewer earnings at once rather than pushed-aside ones: each still rises
+/// from the hand that earned it, it lives only half a second, and with six climbers several
+/// holds a second there is no free room to push them to; the money is counted all the same.
+///
+/// Then the climbers' level labels, nearest the camera first: each one shows that is clear of
+/// the labels shown before it, of the earnings that show and of the readout; the others are
+/// hidden at once and fade back in (0.15 s) once clear. Hiding rather than pushing labels
+/// aside keeps every label that shows on its own climber; the team spreads out as it climbs,
+/// so most labels come back within moments.
+///
+/// Hiding is done with a CanvasGroup on each label (added to an earning that lacks one).
 ///
 /// Built in code: on the container of the level labels (each a UnitLevelView whose object has
 /// a CanvasGroup to fade); the earnings' container and the world-space readouts are authored.
@@ -26,9 +37,11 @@ class LabelDeclutter : public Engine::Component {
 public:
     /// Seconds a label takes to fade back in.
     static constexpr float kFadeSeconds = 0.15f;
+    /// Room kept around a rising earning, in heights of its text.
+    static constexpr float kEarningGap = 0.25f;
 
     // Authoring only.
-    /// Every active text below this object is a fixed obstacle (the earning texts' pool).
+    /// The container of the earning texts' pool (its children carry EarningTextView and Text).
     void SetObstacles(Engine::SceneObject* container);
     /// A text on a world-space canvas that labels keep clear of (the distance readout).
     void AddWorldObstacle(Engine::Text* text);
@@ -48,6 +61,18 @@ private:
         Box box;
         float depth;
     };
+    struct Earning {
+        Engine::CanvasGroup* group;
+        Box box;    // where it is now
+        Box sweep;  // from now to the end of its rise
+        unsigned long long serial;
+    };
+    /// A show already judged: whether it shows.
+    struct Verdict {
+        unsigned long long serial;
+        bool shown;
+    };
+    void PlaceEarnings();
     /// The text's glyphs' bounds on the screen (pixels); false when it shows nothing.
     static bool InkBox(Engine::Text& text, bool worldSpace, Box& out);
 
@@ -57,6 +82,10 @@ private:
     std::vector<Box> _fixed;
     std::vector<Label> _labels;
     std::vector<Box> _shown;
+    std::vector<Box> _readouts;
+    std::vector<Earning> _earnings;
+    std::vector<Box> _shownSweeps;
+    std::vector<Verdict> _verdicts, _nextVerdicts;
 };
 
 }  // namespace Game

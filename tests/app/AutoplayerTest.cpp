@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "game/climbers/Unit.h"
+#include "game/climbers/UnitTiredness.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "tests/game/GameTestScene.h"
 
@@ -200,42 +203,78 @@ TEST_F(AutoplayerTest, AStoredLevelAtTheMaximumShowsOnePastItAndStillTellsTheWin
 // still: tapping on loses low on the mountain, pacing reaches the summit.
 const char* kRestingPaysUpgrades = R"({"baseSpeed": 3, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0.5,
   "MaxTirednessIncrese": 1000, "TirednessReduce": 1.4})";
+// So steep that, with one tap giving full speed, the climb on while the multiplier runs down
+// (about 0.77) would carry a climber stopped at red past exhaustion: the finger has to stop
+// before red.
+const char* kSteepRestingPaysUpgrades = R"({"baseSpeed": 3, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 2,
+  "MaxTirednessIncrese": 1000, "TirednessReduce": 1.4})";
 
-TEST_F(AutoplayerTest, ThePacerStopsWhenTheBackClimberTurnsRedAndGoesOnWhenRested) {
-    Start(kRestingPaysUpgrades);
-    const std::vector<std::string> steady = Autoplay(1);
-    ASSERT_EQ(steady.size(), 1u);
-    EXPECT_EQ(steady[0].rfind("attempt=1 level=1 result=lost ", 0), 0u) << steady[0];
+TEST_F(AutoplayerTest, ThePacerStopsBeforeTheBackClimberTurnsRedAndGoesOnWhenRested) {
+    struct Case {
+        const char* what;
+        const char* upgrades;
+        float tapGain;          // one tap of 1 is full speed at once
+        bool coastOutlastsRed;  // stopping only at red would tire the back climber out
+    };
+    const Case cases[] = {{"a gentle rate", kRestingPaysUpgrades, 0.3f, false},
+                          {"a steep rate", kSteepRestingPaysUpgrades, 1.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string levelJson = GameTest::kLevelJson;
+        const std::string gain = "\"AddSpeedByTap\": 0.3";
+        ASSERT_NE(levelJson.find(gain), std::string::npos);
+        levelJson.replace(levelJson.find(gain), gain.size(), "\"AddSpeedByTap\": " + std::to_string(c.tapGain));
+        const auto start = [&] {
+            Prepare(levelJson, c.upgrades);
+            LoadGame();
+        };
+        FreshRuntime();
+        start();
+        const std::vector<std::string> steady = Autoplay(1);
+        ASSERT_EQ(steady.size(), 1u);
+        EXPECT_EQ(steady[0].rfind("attempt=1 level=1 result=lost ", 0), 0u) << steady[0];
 
-    FreshRuntime();
-    Start(kRestingPaysUpgrades);
-    Autoplayer::Options options;
-    options.strategy = Autoplayer::Strategy::Pacer;
-    options.maxAttemptSeconds = 300.0;
-    Autoplayer player(R(), options);
-    int taps = 0, tapsWhileRed = 0, framesSinceTap = 0, longestPause = 0, pauses = 0;
-    bool wasRed = false;
-    player.onAction = [&](const std::string& action) {
-        if (action != Autoplayer::kActionTap) return;
-        ++taps;
-        if (Autoplayer::BackClimberRed(Level())) ++tapsWhileRed;
-        if (framesSinceTap > 30) ++pauses;
-        framesSinceTap = 0;
-    };
-    player.onFrame = [&](int, double seconds) {
-        if (seconds < 0.0) return false;
-        longestPause = std::max(longestPause, ++framesSinceTap);
-        wasRed = wasRed || Autoplayer::BackClimberRed(Level());
-        return false;
-    };
-    ASSERT_EQ(player.Run(nullptr, nullptr), 0);
-    ASSERT_EQ(player.Results().size(), 1u);
-    EXPECT_EQ(player.Results()[0].result, "won") << player.Results()[0].Line();
-    EXPECT_TRUE(wasRed) << "the climb tired the back climber to red";
-    EXPECT_EQ(tapsWhileRed, 0) << "no tap while the back climber is red";
-    EXPECT_GE(pauses, 2) << "it stood still to rest, then tapped on, more than once";
-    EXPECT_GT(longestPause, 30);
-    EXPECT_GT(taps, 50);
+        FreshRuntime();
+        start();
+        Autoplayer::Options options;
+        options.strategy = Autoplayer::Strategy::Pacer;
+        options.maxAttemptSeconds = 300.0;
+        Autoplayer player(R(), options);
+        int taps = 0, tapsWhileRed = 0, framesSinceTap = 0, longestPause = 0, pauses = 0, exhausted = 0;
+        bool wasRed = false;
+        float coastMax = 0.0f, tirednessMax = 0.0f;
+        player.onAction = [&](const std::string& action) {
+            if (action != Autoplayer::kActionTap) return;
+            ++taps;
+            if (Autoplayer::BackClimberRed(Level())) ++tapsWhileRed;
+            if (framesSinceTap > 30) ++pauses;
+            framesSinceTap = 0;
+        };
+        player.onFrame = [&](int, double seconds) {
+            if (seconds < 0.0) return false;
+            longestPause = std::max(longestPause, ++framesSinceTap);
+            wasRed = wasRed || Autoplayer::BackClimberRed(Level());
+            coastMax = std::max(coastMax, Autoplayer::CoastTiredness(Level()));
+            for (const auto& unit : Level().UnitsMovementController()->Units()) {
+                if (!unit || !unit->Tiredness()) continue;
+                tirednessMax = std::max(tirednessMax, unit->Tiredness()->CurrentTiredness());
+                if (unit->Tiredness()->IsFullTired()) ++exhausted;
+            }
+            return false;
+        };
+        ASSERT_EQ(player.Run(nullptr, nullptr), 0);
+        ASSERT_EQ(player.Results().size(), 1u);
+        EXPECT_EQ(player.Results()[0].result, "won") << player.Results()[0].Line();
+        EXPECT_EQ(exhausted, 0) << "no climber tired out on the way up";
+        EXPECT_GT(tirednessMax, 0.3f) << "the climb tired the back climber";
+        EXPECT_LT(tirednessMax, 1.0f);
+        EXPECT_EQ(tapsWhileRed, 0) << "no tap while the back climber is red";
+        EXPECT_GE(pauses, 2) << "it stood still to rest, then tapped on, more than once";
+        EXPECT_GT(longestPause, 30);
+        EXPECT_GT(taps, 50);
+        if (c.coastOutlastsRed) EXPECT_GT(coastMax, 1.0f - Autoplayer::kPacerRed) << "the fixture shows the coast";
+        else EXPECT_TRUE(wasRed) << "the climb tired the back climber to red";
+    }
 }
 
 // The picture's wait after the end belongs to the last attempt only: the attempts before it

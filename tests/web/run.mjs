@@ -200,6 +200,78 @@ test('an attempt played by touch: the play control, then taps on the rock; the d
   await context.close();
 });
 
+// A meter between the game's sound and the speakers: every connection to the page's audio
+// output goes through one analyser, read back as the loudest sample over a stretch of time.
+function listenToSpeakers(page) {
+  return page.evaluateOnNewDocument(() => {
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (dest, ...rest) {
+      if (dest instanceof AudioDestinationNode) {
+        if (!window.__meter) {
+          window.__meter = dest.context.createAnalyser();
+          window.__meter.fftSize = 2048;
+          connect.call(window.__meter, dest);
+        }
+        return connect.call(this, window.__meter, ...rest);
+      }
+      return connect.call(this, dest, ...rest);
+    };
+  });
+}
+
+async function loudestDbfs(page, seconds) {
+  return page.evaluate(async (ms) => {
+    const meter = window.__meter;
+    if (!meter) return -Infinity;
+    const samples = new Float32Array(meter.fftSize);
+    let peak = 0;
+    for (const end = Date.now() + ms; Date.now() < end; ) {
+      meter.getFloatTimeDomainData(samples);
+      for (const v of samples) peak = Math.max(peak, Math.abs(v));
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    return peak > 0 ? 20 * Math.log10(peak) : -Infinity;
+  }, seconds * 1000);
+}
+
+test('the game is heard: after the first touch its music and taps reach the speakers', async () => {
+  const { context, page, cdp } = await freshPhone();
+  await listenToSpeakers(page);
+  await openAndPlay(page, cdp);
+  assert.equal((await h.state(page)).audio, 'running');
+  for (let id = 1; id <= 10; ++id) {
+    await h.tap(cdp, 206, 250, id);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  // The mix aims at about -16 LUFS with peaks near -6 dBFS; silence reads -Infinity.
+  const loudest = await loudestDbfs(page, 3);
+  assert.ok(loudest > -40, `the speakers got sound: loudest sample ${loudest.toFixed(1)} dBFS`);
+  await context.close();
+});
+
+test('a wide page keeps the portrait view in the middle; a tap on the bars beside it is no tap', async () => {
+  const wide = { width: 960, height: 540, deviceScaleFactor: 1, isMobile: false, hasTouch: true, isLandscape: true };
+  const { context, page, errors, cdp } = await freshPhone(wide);
+  await page.goto(srv.url);
+  await h.waitFirstFrame(page);
+  await h.waitFrames(page, 10);
+  const s = await h.state(page);
+  assert.equal(s.width, 960);
+  // The widest view is 3:4: 405 of 960 pixels in the middle.
+  const play = await h.uiPoint(page, 'StartPanel/PlayButton');
+  assert.ok(play && play.x > 277 && play.x < 683, `the play control is inside the middle view (x ${play && play.x})`);
+  const taps = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).taps);
+  const before = await taps();
+  await h.tap(cdp, 40, 270, 1);
+  await h.tap(cdp, 920, 270, 2);
+  await h.waitFrames(page, 5);
+  assert.equal(await taps(), before, 'the bars take no tap');
+  await tapUi(page, cdp, 'StartPanel/PlayButton');
+  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._ropeteam_state())).stage === 1, { timeout: 60000, polling: 100 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('two fingers landing together are two taps', async () => {
   const { context, page, cdp } = await freshPhone();
   await openAndPlay(page, cdp);

@@ -113,6 +113,8 @@ TEST_F(InterfaceLayoutTest, ABrokenLayoutIsReportedAndTheShippedScreenIsUsed) {
          "Text.Color: expected a colour"},
         {"an unknown alignment", edited([&](auto& j) { element(j, "Balance")["Text"]["Align"] = "Centre"; }),
          "Align: expected one of"},
+        {"an icon's outline past 32", edited([&](auto& j) { element(j, "Coin")["Image"]["Outline"] = 40; }),
+         "Image.Outline: expected a width of 0 to 32"},
         {"a font size of zero", edited([&](auto& j) { element(j, "Balance")["Text"]["Size"] = 0; }), "Text.Size"},
         {"an unknown component", edited([&](auto& j) { element(j, "Balance")["Components"] = {"MoneyCountVeiw"}; }),
          "unknown component kind 'MoneyCountVeiw'"},

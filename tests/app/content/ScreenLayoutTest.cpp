@@ -9,17 +9,22 @@
 #include <vector>
 
 #include "RuntimeFixture.h"
+#include "TextInk.h"
 #include "app/Scenes.h"
 #include "engine/PreferenceStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/DropShadow.h"
+#include "engine/ui/TextOutline.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/interface/UIManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/level/LevelSettings.h"
 
 namespace {
 
@@ -163,6 +168,37 @@ protected:
     }
 
     Game::LevelManager& Level() { return *Game::LevelManager::Instance(); }
+
+    static Box InkOf(const Engine::Text& text, bool world) {
+        const ScreenTests::Ink ink = ScreenTests::InkOf(text, world);
+        return {ink.min, ink.max};
+    }
+
+    // The floating earnings that show now must not touch each other or the distance readout.
+    // Returns how many show.
+    int CheckEarnings(const std::string& what) {
+        std::vector<std::pair<Box, std::string>> shown;
+        const Engine::SceneObject* pool = R().ActiveScene().FindRoot("UI")->FindChild("EarningTexts");
+        for (size_t i = 0; i < pool->ChildCount(); ++i) {
+            const Engine::SceneObject& e = pool->Child(i);
+            if (!e.ActiveInHierarchy()) continue;
+            if (auto* group = e.GetComponent<Engine::CanvasGroup>(); group && group->Alpha() <= 0.0f) continue;
+            const auto* text = e.GetComponent<Engine::Text>();
+            if (text && text->Color().a > 0.0f) shown.emplace_back(InkOf(*text, false), text->GetText());
+        }
+        const Engine::SceneObject* distance = R().ActiveScene().FindRoot("DistanceLabel");
+        const Engine::Text* readout = distance && distance->ActiveInHierarchy() ? distance->FindChild("Text")->GetComponent<Engine::Text>() : nullptr;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (readout)
+                EXPECT_FALSE(shown[i].first.Overlaps(InkOf(*readout, true)))
+                    << what << ": \"" << shown[i].second << "\" " << shown[i].first << " covers \"" << readout->GetText() << "\"";
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].first.Overlaps(shown[j].first))
+                    << what << ": \"" << shown[i].second << "\" " << shown[i].first << " covers \"" << shown[j].second << "\" "
+                    << shown[j].first;
+        }
+        return static_cast<int>(shown.size());
+    }
 };
 
 constexpr int kBalances[] = {0, 9'999, 999'999, 2'147'483'647};
@@ -185,6 +221,69 @@ TEST_P(ScreenLayoutTest, TheStartScreenAndTheClimbStayCleanAtTheExtremes) {
                 Frames(40);
                 Check("climbing, " + c);
             }
+}
+
+// The longest amounts ("2.1b$") from the strongest climbers, one climber and a full team.
+TEST_P(ScreenLayoutTest, FloatingEarningsNeverCoverEachOtherOrTheDistance) {
+    for (int level : kLevels)
+        for (int balance : {0, 2'147'483'647})
+            for (int climbers : kClimbers) {
+                const std::string c = Case(level, balance, climbers);
+                Load(level, balance, 0);
+                auto* board = Level().UnitsMergeController();
+                const int strongest = static_cast<int>(Level().LevelSettings()->UnitCount());
+                while (board->CurrentUnitsCount() < climbers && board->HasEmptyPlace())
+                    board->TrySpawnUnit(level == 1 ? 1 : strongest);
+                Frames(2);
+                Level().Play();
+                R().GetInput().SetKeyHeld(Engine::Key::Space, true);
+                int shown = 0;
+                for (int frame = 0; frame < 60 * 5; ++frame) {
+                    Frames(1);
+                    shown += CheckEarnings("climbing, " + c + ", frame " + std::to_string(frame));
+                    if (HasFailure()) break;
+                }
+                R().GetInput().SetKeyHeld(Engine::Key::Space, false);
+                EXPECT_GT(shown, 0) << c << ": no earning ever showed";
+            }
+}
+
+// White texts and icons drawn straight over the scenery (snow, ice, fog) carry a dark ring or
+// shadow; on a button, plate or card their own background gives the contrast.
+TEST_P(ScreenLayoutTest, LightTextsAndIconsOverTheSceneryHaveAnOutline) {
+    Load(1, 9'999, 1);
+    Level().Play();
+    Frames(30);
+    const Engine::SceneObject* ui = R().ActiveScene().FindRoot("UI");
+    int checked = 0;
+    std::vector<const Engine::SceneObject*> stack{ui};
+    while (!stack.empty()) {
+        const Engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->ActiveInHierarchy() || Skipped(o->Name())) continue;
+        for (size_t i = 0; i < o->ChildCount(); ++i) stack.push_back(&o->Child(i));
+        glm::vec4 color{0.0f};
+        bool icon = false;
+        if (auto* text = o->GetComponent<Engine::Text>(); text && text->IsActiveAndEnabled() && !text->GetText().empty()) color = text->Color();
+        // The gear is the one white glyph sprite over the scenery; the coin is gold.
+        else if (auto* image = o->GetComponent<Engine::Image>(); image && image->IsActiveAndEnabled() && image->GetSprite() &&
+                 image->GetSprite() == R().GetModule<Engine::CanvasSystem>().Atlas().Find("gear")) {
+            color = image->Color();
+            icon = true;
+        }
+        const float light = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+        if (color.a < 0.5f || light < 0.7f) continue;
+        bool onBackground = false;
+        for (const Engine::SceneObject* p = o->Parent(); p && !onBackground; p = p->Parent())
+            if (auto* image = p->GetComponent<Engine::Image>(); image && image->IsActiveAndEnabled() && image->Color().a >= 0.6f)
+                onBackground = true;
+        if (onBackground) continue;
+        ++checked;
+        const auto* ring = o->GetComponent<Engine::TextOutline>();
+        const bool outlined = ring && ring->Width() >= 2.0f && ring->EffectColor().a >= 0.5f;
+        EXPECT_TRUE(outlined) << PathOf(*o) << (icon ? " (icon)" : "") << " is light over the scenery without a dark outline";
+    }
+    EXPECT_GE(checked, 5) << "the top bar, the readouts and the gear were measured";
 }
 
 TEST_P(ScreenLayoutTest, TheTutorialShowsOneHandAndItCoversNoText) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RuntimeFixture.h"
+#include "TextInk.h"
 #include "app/Scenes.h"
 #include "engine/PreferenceStore.h"
 #include "engine/render/Camera.h"
@@ -29,18 +30,9 @@ struct Box {
     }
 };
 
-// A text's ink on the screen; world-space texts through the main camera.
 Box InkOf(Engine::Text& text, bool world) {
-    Box b;
-    const glm::mat4& m = text.GetTransform().LocalToWorld();
-    for (const auto& q : text.Glyphs())
-        for (glm::vec2 c : {q.min, q.max, glm::vec2(q.min.x, q.max.y), glm::vec2(q.max.x, q.min.y)}) {
-            glm::vec3 p = glm::vec3(m * glm::vec4(c, 0.0f, 1.0f));
-            if (world) p = Engine::Camera::Main()->WorldToScreenPoint(p);
-            b.min = glm::min(b.min, glm::vec2(p));
-            b.max = glm::max(b.max, glm::vec2(p));
-        }
-    return b;
+    const ScreenTests::Ink ink = ScreenTests::InkOf(text, world);
+    return {ink.min, ink.max};
 }
 
 class WorldLabelsTest : public RuntimeFixture {
@@ -74,16 +66,35 @@ protected:
         }
         return out;
     }
-    // What labels must keep clear of: the floating earnings and the distance readout.
-    std::vector<Box> Obstacles() {
+    // The floating earnings that show (active, not faded out by a group).
+    std::vector<Box> ShownEarnings() {
         std::vector<Box> out;
         Engine::SceneObject& earnings = Ui("EarningTexts");
-        for (size_t i = 0; i < earnings.ChildCount(); ++i)
-            if (earnings.Child(i).ActiveInHierarchy())
-                out.push_back(InkOf(*earnings.Child(i).GetComponent<Engine::Text>(), false));
+        for (size_t i = 0; i < earnings.ChildCount(); ++i) {
+            Engine::SceneObject& e = earnings.Child(i);
+            if (!e.ActiveInHierarchy()) continue;
+            if (auto* group = e.GetComponent<Engine::CanvasGroup>(); group && group->Alpha() <= 0.0f) continue;
+            out.push_back(InkOf(*e.GetComponent<Engine::Text>(), false));
+        }
+        return out;
+    }
+    int ActiveEarnings() {
+        Engine::SceneObject& earnings = Ui("EarningTexts");
+        int n = 0;
+        for (size_t i = 0; i < earnings.ChildCount(); ++i) n += earnings.Child(i).ActiveInHierarchy() ? 1 : 0;
+        return n;
+    }
+    std::vector<Box> Readout() {
+        std::vector<Box> out;
         Engine::SceneObject* distance = R().ActiveScene().FindRoot("DistanceLabel");
         if (distance && distance->ActiveInHierarchy())
             out.push_back(InkOf(*distance->FindChild("Text")->GetComponent<Engine::Text>(), true));
+        return out;
+    }
+    // What labels must keep clear of: the floating earnings that show and the distance readout.
+    std::vector<Box> Obstacles() {
+        std::vector<Box> out = ShownEarnings();
+        for (const Box& b : Readout()) out.push_back(b);
         return out;
     }
     // No label that shows covers another or an obstacle; returns how many show.
@@ -128,13 +139,43 @@ TEST_F(WorldLabelsTest, WhileClimbingLabelsGiveWayToEarningsAndComeBack) {
         Frames(1);
         shownFrames += CheckClear("frame " + std::to_string(frame));
         labelFrames += static_cast<int>(Labels().size());
-        earningFrames += static_cast<int>(Obstacles().size()) - 1;
+        earningFrames += static_cast<int>(ShownEarnings().size());
     }
     R().GetInput().SetKeyHeld(Engine::Key::Space, false);
     EXPECT_GT(earningFrames, 60) << "the climb floated earnings";
     // Earnings float up several times a second around the team (more often on the tuned climb,
     // whose holds come faster); labels still show a good share.
     EXPECT_GT(shownFrames, labelFrames / 4) << "labels hardly ever show";
+}
+
+// With the whole team climbing, holds come several times a second: the earnings that show
+// never cover each other or the distance readout, the others stay hidden, and some still show.
+TEST_F(WorldLabelsTest, EarningsThatShowNeverCoverEachOtherOrTheReadout) {
+    for (int climbers : {1, 6}) {
+        SCOPED_TRACE(std::to_string(climbers) + " climbers");
+        Load(climbers);
+        Level().Play();
+        R().GetInput().SetKeyHeld(Engine::Key::Space, true);
+        int shownFrames = 0, activeFrames = 0, crowdedFrames = 0;
+        for (int frame = 0; frame < 60 * 8; ++frame) {
+            Frames(1);
+            const std::vector<Box> shown = ShownEarnings();
+            const std::vector<Box> readout = Readout();
+            ASSERT_EQ(readout.size(), 1u);
+            for (size_t i = 0; i < shown.size(); ++i) {
+                EXPECT_FALSE(shown[i].Overlaps(readout[0])) << "frame " << frame << ": an earning covers the distance";
+                for (size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(shown[i].Overlaps(shown[j])) << "frame " << frame << ": two earnings overlap";
+            }
+            shownFrames += static_cast<int>(shown.size());
+            activeFrames += ActiveEarnings();
+            crowdedFrames += ActiveEarnings() > static_cast<int>(shown.size()) ? 1 : 0;
+        }
+        R().GetInput().SetKeyHeld(Engine::Key::Space, false);
+        EXPECT_GT(shownFrames, 60) << "earnings hardly ever show";
+        if (climbers == 6) EXPECT_GT(crowdedFrames, 0) << "six climbers never crowded an earning out: the case is not shown";
+        (void)activeFrames;
+    }
 }
 
 TEST_F(WorldLabelsTest, ALimpClimbersLabelStaysOverItsBody) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -189,4 +190,55 @@ TEST_F(RopeTest, RopesSteppedTogetherMatchEachRopeSteppedAlone) {
             ASSERT_EQ(std::memcmp(&alone[0][p], &together[static_cast<size_t>(i)][p], sizeof(glm::vec3)), 0)
                 << "rope " << i << ", point sample " << p;
     }
+}
+
+// Taken in or paid out, a built rope settles at its new length where it hangs; a length that is
+// not a length, or one given before the rope exists, changes nothing.
+TEST_F(RopeTest, ARopeTakesItsNewLengthWithoutBeingRebuilt) {
+    RopeSolver* rope = Rope("rope", 0);
+    rope->SetRestLength(9.0f);  // not built yet: ignored
+    Seconds(1.0);
+    ASSERT_EQ(rope->PointCount(), 9);
+    EXPECT_FLOAT_EQ(rope->RestLength(), 4.0f);
+    auto along = [&] {
+        float length = 0.0f;
+        for (int i = 1; i < rope->PointCount(); ++i) length += glm::length(rope->Point(i) - rope->Point(i - 1));
+        return length;
+    };
+    for (const float length : {6.0f, 4.2f}) {
+        SCOPED_TRACE(length);
+        rope->SetRestLength(length);
+        EXPECT_FLOAT_EQ(rope->RestLength(), length);
+        Seconds(3.0);
+        EXPECT_NEAR(along(), length, 0.05f * length);
+        EXPECT_EQ(rope->Point(0), glm::vec3(0, 5, 0));
+        EXPECT_EQ(rope->Point(8), glm::vec3(4, 5, 0));
+    }
+    // Paid out to 6 the middle hangs far lower than at 4.2.
+    EXPECT_GT(rope->Point(4).y, 5.0f - 0.8f);
+    for (const float bad : {0.0f, -1.0f, std::nanf(""), INFINITY}) rope->SetRestLength(bad);
+    EXPECT_FLOAT_EQ(rope->RestLength(), 4.2f);
+}
+
+// A keep-out sees every free point after the step and nothing else; a point it lifts onto a
+// floor rests there instead of bouncing off it.
+TEST_F(RopeTest, APointConstraintKeepsTheFreePointsOutOfASurface) {
+    RopeSolver* rope = Rope("rope", 0);
+    int calls = 0;
+    rope->SetPointConstraint([&calls](glm::vec3& p) {
+        ++calls;
+        p.y = std::max(p.y, 4.9f);
+    });
+    R().Step(0.02f);
+    EXPECT_EQ(calls, 7);  // the nine points less the two held ends
+    rope->SetRestLength(8.0f);  // slack enough to lie on the floor
+    Seconds(3.0);
+    for (int i = 1; i < rope->PointCount() - 1; ++i) {
+        EXPECT_GE(rope->Point(i).y, 4.9f) << i;
+        if (i >= 2 && i <= 6) EXPECT_LT(rope->Point(i).y, 4.9f + 0.02f) << i << " lies on the floor";
+    }
+    EXPECT_EQ(rope->Point(0), glm::vec3(0, 5, 0));
+    rope->SetPointConstraint({});
+    Seconds(1.0);
+    EXPECT_LT(rope->Point(4).y, 4.0f);  // without it the slack falls through
 }
