@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -73,10 +76,14 @@ struct Climb {
         runtime.Step(Autoplayer::kStep);
     }
     bool Again() { return player.Restart() && StartSixClimbers(runtime, player); }
-    // Ordinary chunks placed so far in this level (read as the newest chunk's end height).
-    float ChunksPlaced() {
+    // What the mountain has placed so far in this level: the newest chunk, the newest ordinary
+    // chunk's end height, the finish chunk.
+    std::tuple<float, const void*, std::uint32_t> ChunksPlaced() {
         if (!mountain) mountain = runtime.FindComponent<Game::MountainController>();
-        return mountain ? mountain->LastChunkEndPos() : 0.0f;
+        if (!mountain) return {0.0f, nullptr, 0u};
+        const auto& chunks = mountain->SpawnedChunks();
+        return {mountain->LastChunkEndPos(), static_cast<const void*>(mountain->SpawnedFinishChunk()),
+                chunks.empty() ? 0u : chunks.back().Id().index};
     }
     Engine::Ref<Game::MountainController> mountain;  // found once per level
 };
@@ -97,9 +104,13 @@ void BM_GameFrameHeadless(benchmark::State& state) {
     std::size_t allocations = 0, countedFrames = 0;
     std::size_t steadyAllocations = 0, steadyFrames = 0, chunkFrames = 0, chunkAllocations = 0;
     double chunkWorst = 0.0;
+    // ROPETEAM_TRACE_FRAME=n prints where the n-th timed frame allocates; =steady prints the first
+    // few steady climbing frames that allocate at all.
     const char* traceEnv = std::getenv("ROPETEAM_TRACE_FRAME");
-    const long traceFrame = traceEnv ? std::atol(traceEnv) : -1;
+    const bool traceSteady = traceEnv && std::string(traceEnv) == "steady";
+    const long traceFrame = traceEnv && !traceSteady ? std::atol(traceEnv) : -1;
     long frameIndex = 0;
+    int steadyTracesLeft = 100000;
     for (auto _ : state) {
         if (!climb.Playing()) {
             state.PauseTiming();
@@ -109,9 +120,8 @@ void BM_GameFrameHeadless(benchmark::State& state) {
             }
             state.ResumeTiming();
         }
-        const float chunksBefore = climb.ChunksPlaced();
-        // ROPETEAM_TRACE_FRAME=n prints where the n-th timed frame allocates.
-        const bool trace = traceFrame >= 0 && frameIndex++ == traceFrame;
+        const auto chunksBefore = climb.ChunksPlaced();
+        const bool trace = traceSteady || (traceFrame >= 0 && frameIndex++ == traceFrame);
         if (trace) AllocationCounter::StartTrace();
         const std::size_t before = AllocationCounter::ThreadCount();
         const auto start = std::chrono::steady_clock::now();
@@ -119,7 +129,14 @@ void BM_GameFrameHeadless(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now();
         const std::size_t made = AllocationCounter::ThreadCount() - before;
         const double ms = std::chrono::duration<double, std::milli>(end - start).count();
-        if (trace) AllocationCounter::StopTrace(true);
+        const bool steady = climb.Playing() && climb.ChunksPlaced() == chunksBefore;
+        if (trace && !traceSteady) AllocationCounter::StopTrace(true);
+        if (trace && traceSteady) {
+            const bool print = steady && made > 0 && steadyTracesLeft > 0;
+            if (print) std::fprintf(stderr, "=== steady frame %ld: %zu allocations\n", frameIndex, made), --steadyTracesLeft;
+            AllocationCounter::StopTrace(print);
+            ++frameIndex;
+        }
         if (climb.Playing()) {
             allocations += made;
             ++countedFrames;

@@ -46,9 +46,11 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The empty per-frame hooks note that they are not overridden, so the runtime stops calling
+    // them (most components of a scene have none of the three).
+    virtual void Update() { _noUpdate = true; }
+    virtual void LateUpdate() { _noLateUpdate = true; }
+    virtual void FixedUpdate() { _noFixedUpdate = true; }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnPointerClick() {}
@@ -65,6 +67,9 @@ private:
     bool _started = false;      // Start ran
     bool _startQueued = false;
     bool _dying = false;
+    bool _noUpdate = false;
+    bool _noLateUpdate = false;
+    bool _noFixedUpdate = false;
     size_t _listIndex = 0;      // slot in the runtime's update list
 };
 

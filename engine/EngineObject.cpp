@@ -55,6 +55,7 @@ EngineObject::~EngineObject() {
 
 void EngineObject::ReleaseIdentity() {
     if (_id.index == 0) return;
+    StructureChanged();
     Registry& r = Reg();
     Slot& slot = r.slots[_id.index];
     slot.object = nullptr;

@@ -29,6 +29,11 @@ public:
     /// Resolves an id to its live object, or nullptr.
     static EngineObject* Resolve(ObjectId id);
 
+    /// Moves on whenever an identity is released or a component joins or leaves an object, so
+    /// a lookup remembered against it is known to be still right while it reads the same.
+    static std::uint64_t StructureEpoch() { return s_structureEpoch; }
+    static void StructureChanged() { ++s_structureEpoch; }
+
 protected:
     /// Releases the identity; called when destruction begins. Idempotent.
     void ReleaseIdentity();
@@ -43,6 +48,8 @@ private:
     void AcquireIdentity();
 
     ObjectId _id;
+    // Objects live on their runtime's thread, as the identity registry does.
+    inline static std::uint64_t s_structureEpoch = 1;
 };
 
 /// Weak reference to an engine object; reads empty once the object is destroyed.
@@ -69,6 +76,8 @@ public:
 
 private:
     ObjectId _id;
+    // Objects live on their runtime's thread, as the identity registry does.
+    inline static std::uint64_t s_structureEpoch = 1;
 };
 
 }  // namespace Engine

@@ -160,7 +160,7 @@ void Runtime::Step(float dt) {
 
     for (size_t i = 0, n = _components.size(); i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_enableCalled && c->_started) RunHook(*c, "Update", [c] { c->Update(); });
+        if (c && c->_enableCalled && c->_started && !c->_noUpdate) RunHook(*c, "Update", [c] { c->Update(); });
     }
     RunRoutines();
     ForEachModule(_modules, [&](RuntimeModule& m) {
@@ -168,7 +168,7 @@ void Runtime::Step(float dt) {
     });
     for (size_t i = 0, n = _components.size(); i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_enableCalled && c->_started) RunHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        if (c && c->_enableCalled && c->_started && !c->_noLateUpdate) RunHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     ForEachModule(_modules, [&](RuntimeModule& m) {
         RunGuardedNamed("runtime", "Module late update", [&] { m.LateUpdate(_time._deltaTime, dt); });
@@ -209,7 +209,7 @@ void Runtime::RunFixedSteps() {
         _time._inFixedStep = true;
         for (size_t i = 0, n = _components.size(); i < n; ++i) {
             Component* c = _components[i];
-            if (c && c->_enableCalled && c->_started) RunHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+            if (c && c->_enableCalled && c->_started && !c->_noFixedUpdate) RunHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
         const float fixedDt = static_cast<float>(step);
         ForEachModule(_modules, [&](RuntimeModule& m) {
@@ -532,6 +532,7 @@ void Runtime::FreeDestroyed() {
         auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
         if (it != list.end()) list.erase(it);
     }
+    if (!_deadComponents.empty()) EngineObject::StructureChanged();
     _deadComponents.clear();
     // Parked trees leave their containers before anything is freed (an ancestor may go below),
     // and are cleared of foreign parts after (one may have been destroyed on its own too).

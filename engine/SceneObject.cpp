@@ -68,6 +68,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_object = this;
     _components.push_back(std::move(component));
+    StructureChanged();
     if (_dying) {
         Log::Warning("A component was not added to '" + _name + "': the object is being destroyed");
         raw->_dying = true;

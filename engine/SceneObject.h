@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -81,6 +83,16 @@ private:
 
     Component* AttachComponent(std::unique_ptr<Component> component);
     void PrepareComponent(Component& component);
+    // Interface and physics code asks the same objects for the same component types every
+    // frame; a dynamic_cast over every component each time was a tenth of the frame. The last
+    // few answers (misses too) are kept while no component anywhere joined or left.
+    template <class T> static inline const char kTypeTag = 0;
+    struct CachedLookup {
+        const void* type = nullptr;
+        void* found = nullptr;  // the T* itself, so a T beside Component casts back right
+    };
+    void* CachedComponent(const void* type, bool& hit) const;
+    void RememberComponent(const void* type, void* found) const;
 
     Runtime& _runtime;
     std::string _name;
@@ -89,10 +101,34 @@ private:
     SceneObject* _parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;
+    mutable std::uint64_t _lookupEpoch = 0;
+    mutable CachedLookup _lookups[4];
+    mutable std::uint8_t _nextLookup = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _dying = false;
 };
+
+inline void* SceneObject::CachedComponent(const void* type, bool& hit) const {
+    hit = false;
+    if (_lookupEpoch != StructureEpoch()) return nullptr;
+    for (const CachedLookup& l : _lookups)
+        if (l.type == type) {
+            hit = true;
+            return l.found;
+        }
+    return nullptr;
+}
+
+inline void SceneObject::RememberComponent(const void* type, void* found) const {
+    if (_lookupEpoch != StructureEpoch()) {
+        _lookupEpoch = StructureEpoch();
+        for (CachedLookup& l : _lookups) l = {};
+        _nextLookup = 0;
+    }
+    _lookups[_nextLookup] = {type, found};
+    _nextLookup = static_cast<std::uint8_t>((_nextLookup + 1) % std::size(_lookups));
+}
 
 }  // namespace Engine
 
@@ -116,10 +152,18 @@ T* SceneObject::AddComponent(Init&& init) {
 }
 
 template <class T> T* SceneObject::GetComponent() const {
+    bool hit;
+    void* cached = CachedComponent(&kTypeTag<T>, hit);
+    if (hit) return static_cast<T*>(cached);
+    T* found = nullptr;
     for (const auto& c : _components)
         if (c->IsAlive())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                found = t;
+                break;
+            }
+    RememberComponent(&kTypeTag<T>, const_cast<void*>(static_cast<const void*>(found)));
+    return found;
 }
 
 template <class T> std::vector<T*> SceneObject::GetComponents() const {

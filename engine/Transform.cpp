@@ -1,3 +1,6 @@
+// The world pose is rebuilt whenever something moved: glm inlined here makes that a plain run
+// of arithmetic (the same operations in the same order, so the same results) instead of calls.
+#define GLM_FORCE_INLINE
 #include "engine/Transform.h"
 
 #include <cmath>

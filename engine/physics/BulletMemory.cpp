@@ -12,7 +12,7 @@ namespace Engine {
 namespace {
 
 constexpr std::size_t kGrain = 16;       // block sizes step by this, and blocks are aligned to it
-constexpr std::size_t kLargest = 512;    // above this, malloc as usual
+constexpr std::size_t kLargest = 1024;   // above this, malloc as usual
 constexpr std::size_t kClasses = kLargest / kGrain;
 constexpr std::size_t kSlab = 16 * 1024;  // blocks of one size are cut from slabs of this many bytes
 
@@ -121,11 +121,13 @@ void Free(void* pointer) { TheHeap().Free(pointer); }
 
 // Before main, so that Bullet never mixes blocks of the two allocators in one object's life
 // more than the fallback above allows.
-[[maybe_unused]] const bool g_installed = (BulletMemory::Install(), true);
+const bool g_installed = (BulletMemory::Install(), true);
 
 }  // namespace
 
 void BulletMemory::Install() { btAlignedAllocSetCustom(&Allocate, &Free); }
+
+bool BulletMemory::Installed() { return g_installed; }
 
 std::size_t BulletMemory::ReservedBytes() {
     Heap& heap = TheHeap();
@@ -138,7 +140,7 @@ void BulletMemory::Reserve(std::size_t objectSize, std::size_t count) {
     ReserveBlocks(TheHeap(), objectSize + sizeof(void*) + 15, count);
 }
 
-std::size_t BulletMemory::FreeBlocks() {
+std::size_t BulletMemory::SpareBlocks() {
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> lock(heap.mutex);
     return heap.freeBlocks;

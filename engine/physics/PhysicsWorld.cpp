@@ -159,6 +159,13 @@ PhysicsWorld::PhysicsWorld()
     gCompoundCompoundChildShapePairCallback = ChildShapesMeet;
     SetGravity(_gravity);
     _spareWatched.reserve(kSpareWatchedNodes);
+    // Room for the trigger pairs of a climbing team and the holds around it, so that a climb
+    // meeting more holds at once than ever before does not grow the step's lists.
+    for (auto* list : {&_contacts, &_found, &_merged}) list->reserve(kContactRoom);
+    _exits.reserve(kContactRoom);
+    _pendingExits.reserve(kContactRoom);
+    _flushing.reserve(kContactRoom);
+    _enters.reserve(kContactRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -694,7 +701,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     SyncTransforms();
     BuildJoints();
     // Ropes are decoration that nothing meets: they step on their own, beside the world.
-    for (size_t i = 0; i < _ropes.size(); ++i) _ropes[i]->Simulate(_gravity, dt);
+    RopeSolver::SimulateAll(_ropes.data(), _ropes.size(), _gravity, dt);
     // One step of exactly dt: the runtime already keeps the fixed-step clock.
     _world->stepSimulation(dt, 0);
     WriteBackBodies();

@@ -195,6 +195,7 @@ private:
     int _delivering = 0;  // callbacks in progress: exits they cause wait until they return
     float _lastStep = 0.02f;
 
+    static constexpr size_t kContactRoom = 256;
     // Scratch buffers kept between steps so a step allocates nothing once warm.
     std::vector<std::pair<PairKey, Contact>> _found;
     std::vector<Contact> _exits;

@@ -115,55 +115,44 @@ void RopeSolver::Release() {
     _restLink = 0.0f;
 }
 
-void RopeSolver::SolveLinks(const glm::vec3& startHold, const glm::vec3& endHold, bool holdStart, bool holdEnd) {
-    const int last = static_cast<int>(_points.size()) - 1;
-    const float k = std::max(_stiffness, 1e-3f) * kOver;
-    // Share of a link's correction that each of its points takes: half each, all of it for the
-    // free point beside a held end, none for a link between two held ends.
-    auto shares = [&](int i, float& wa, float& wb) {
-        const bool fixedA = i == 0 && holdStart;
-        const bool fixedB = i + 1 == last && holdEnd;
-        wa = fixedA ? 0.0f : (fixedB ? 1.0f : 0.5f);
-        wb = fixedB ? 0.0f : (fixedA ? 1.0f : 0.5f);
-    };
-    float firstA, firstB, lastA, lastB;
-    shares(0, firstA, firstB);
-    shares(last - 1, lastA, lastB);
-    glm::vec3* points = _points.data();
-    const float rest = _restLink;
-    auto link = [&](int i, float wa, float wb) {
-        glm::vec3& a = points[i];
-        glm::vec3& b = points[i + 1];
+void RopeSolver::SolveLinks(const LinkJob* jobs, int count) {
+    auto link = [](const LinkJob& j, int i, float wa, float wb) {
+        glm::vec3& a = j.points[i];
+        glm::vec3& b = j.points[i + 1];
         const glm::vec3 d = b - a;
         const float len2 = glm::dot(d, d);
         if (!(len2 > 1e-18f)) return;
         const float len = std::sqrt(len2);
-        const glm::vec3 fix = d * (k * (len - rest) / len);
+        const glm::vec3 fix = d * (j.k * (len - j.rest) / len);
         a += fix * wa;
         b -= fix * wb;
     };
-    // Sweeps alternate direction, so a correction runs the chain both ways. The two end links
-    // take their own shares; the links between take half each.
-    for (int pass = 0; pass < _passes; ++pass) {
+    // Every job of one call has the same links and passes. Sweeps alternate direction, so a
+    // correction runs the chain both ways. The two end links take their own shares; the links
+    // between take half each. Each rope sees exactly its own order of links.
+    const int last = jobs[0].last;
+    for (int pass = 0; pass < jobs[0].passes; ++pass) {
         if (pass % 2 == 0) {
-            link(0, firstA, firstB);
-            for (int i = 1; i < last - 1; ++i) link(i, 0.5f, 0.5f);
-            if (last > 1) link(last - 1, lastA, lastB);
+            for (int r = 0; r < count; ++r) link(jobs[r], 0, jobs[r].firstA, jobs[r].firstB);
+            for (int i = 1; i < last - 1; ++i)
+                for (int r = 0; r < count; ++r) link(jobs[r], i, 0.5f, 0.5f);
+            if (last > 1)
+                for (int r = 0; r < count; ++r) link(jobs[r], last - 1, jobs[r].lastA, jobs[r].lastB);
         } else {
-            if (last > 1) link(last - 1, lastA, lastB);
-            for (int i = last - 2; i >= 1; --i) link(i, 0.5f, 0.5f);
-            link(0, firstA, firstB);
+            if (last > 1)
+                for (int r = 0; r < count; ++r) link(jobs[r], last - 1, jobs[r].lastA, jobs[r].lastB);
+            for (int i = last - 2; i >= 1; --i)
+                for (int r = 0; r < count; ++r) link(jobs[r], i, 0.5f, 0.5f);
+            for (int r = 0; r < count; ++r) link(jobs[r], 0, jobs[r].firstA, jobs[r].firstB);
         }
     }
-    if (holdStart) _points.front() = startHold;
-    if (holdEnd) _points.back() = endHold;
 }
 
-void RopeSolver::Simulate(const glm::vec3& gravity, float dt) {
+bool RopeSolver::Integrate(const glm::vec3& gravity, float dt, LinkJob& job) {
     if (_dirty) Build();
     const glm::vec3 push = gravity + _acceleration;
     _acceleration = glm::vec3(0.0f);
-    if (_points.empty() || !(dt > 0.0f)) return;
+    if (_points.empty() || !(dt > 0.0f)) return false;
     SceneObject* startAnchor = _startAnchor.Get();
     SceneObject* endAnchor = _endAnchor.Get();
     glm::vec3 startHold(0.0f), endHold(0.0f);
@@ -182,10 +171,34 @@ void RopeSolver::Simulate(const glm::vec3& gravity, float dt) {
     // A held end sits on its anchor with no velocity of its own.
     if (holdStart) _points.front() = _previous.front() = startHold;
     if (holdEnd) _points.back() = _previous.back() = endHold;
-    SolveLinks(startHold, endHold, holdStart, holdEnd);
+
+    _startHold = startHold, _endHold = endHold;
+    _holdStart = holdStart, _holdEnd = holdEnd;
+    const int last = static_cast<int>(_points.size()) - 1;
+    // Share of a link's correction that each of its points takes: half each, all of it for the
+    // free point beside a held end, none for a link between two held ends.
+    auto shares = [&](int i, float& wa, float& wb) {
+        const bool fixedA = i == 0 && holdStart;
+        const bool fixedB = i + 1 == last && holdEnd;
+        wa = fixedA ? 0.0f : (fixedB ? 1.0f : 0.5f);
+        wb = fixedB ? 0.0f : (fixedA ? 1.0f : 0.5f);
+    };
+    job.points = _points.data();
+    job.k = std::max(_stiffness, 1e-3f) * kOver;
+    job.rest = _restLink;
+    shares(0, job.firstA, job.firstB);
+    shares(last - 1, job.lastA, job.lastB);
+    job.last = last;
+    job.passes = _passes;
+    return true;
+}
+
+void RopeSolver::Finish() {
+    if (_holdStart) _points.front() = _startHold;
+    if (_holdEnd) _points.back() = _endHold;
     if (_constraint) {
-        const size_t first = holdStart ? 1 : 0;
-        const size_t end = _points.size() - (holdEnd ? 1 : 0);
+        const size_t first = _holdStart ? 1 : 0;
+        const size_t end = _points.size() - (_holdEnd ? 1 : 0);
         for (size_t i = first; i < end; ++i) {
             const glm::vec3 before = _points[i];
             _constraint(_points[i]);
@@ -201,6 +214,55 @@ void RopeSolver::Simulate(const glm::vec3& gravity, float dt) {
             _dirty = true;
             return;
         }
+}
+
+void RopeSolver::Simulate(const glm::vec3& gravity, float dt) {
+    RopeSolver* self = this;
+    SimulateAll(&self, 1, gravity, dt);
+}
+
+void RopeSolver::SimulateAll(RopeSolver* const* ropes, size_t count, const glm::vec3& gravity, float dt) {
+    // Batches of consecutive ropes of one length; each rope is integrated, solved and finished
+    // before any later rope is finished, as when stepped one by one (nothing reads a rope's
+    // points while the world steps, so only each rope's own order matters). A rope with a
+    // keep-out calls out to its user: it steps alone, after every rope before it and before
+    // any after it, exactly as one by one.
+    constexpr int kBatch = 4;
+    LinkJob jobs[kBatch];
+    RopeSolver* members[kBatch];
+    size_t i = 0;
+    while (i < count) {
+        int n = 0;
+        while (i < count && n < kBatch) {
+            RopeSolver& rope = *ropes[i];
+            if (rope._constraint && n > 0) break;  // the batch so far goes first
+            LinkJob job;
+            if (!rope.Integrate(gravity, dt, job)) {
+                ++i;
+                continue;
+            }
+            if (rope._constraint) {
+                SolveLinks(&job, 1);
+                rope.Finish();
+                ++i;
+                break;
+            }
+            if (n > 0 && (job.last != jobs[0].last || job.passes != jobs[0].passes)) {
+                // Another length: solve this one on its own after the batch.
+                SolveLinks(jobs, n);
+                for (int m = 0; m < n; ++m) members[m]->Finish();
+                n = 0;
+            }
+            jobs[n] = job;
+            members[n] = &rope;
+            ++n;
+            ++i;
+        }
+        if (n > 0) {
+            SolveLinks(jobs, n);
+            for (int m = 0; m < n; ++m) members[m]->Finish();
+        }
+    }
 }
 
 }  // namespace Engine

@@ -85,7 +85,23 @@ private:
     void Release();
     /// Holds the ends, moves the points by one step of dt seconds and restores link lengths.
     void Simulate(const glm::vec3& gravity, float dt);
-    void SolveLinks(const glm::vec3& startHold, const glm::vec3& endHold, bool holdStart, bool holdEnd);
+    /// Steps the ropes in order, each exactly as Simulate does; ropes of one length have their
+    /// length passes run side by side, so one chain's square roots and divisions overlap the
+    /// next one's instead of each rope waiting on its own.
+    static void SimulateAll(RopeSolver* const* ropes, size_t count, const glm::vec3& gravity, float dt);
+
+    // One rope's length passes, as set up by Integrate.
+    struct LinkJob {
+        glm::vec3* points = nullptr;
+        float k = 0.0f, rest = 0.0f;
+        float firstA = 0.0f, firstB = 0.0f, lastA = 0.0f, lastB = 0.0f;
+        int last = 0, passes = 0;
+    };
+    /// Moves the points one step and fills the job; false when there is nothing to solve.
+    bool Integrate(const glm::vec3& gravity, float dt, LinkJob& job);
+    /// Puts held ends back on their anchors and rebuilds a rope that lost its shape.
+    void Finish();
+    static void SolveLinks(const LinkJob* jobs, int count);
 
     Ref<SceneObject> _startAnchor;
     Ref<SceneObject> _endAnchor;
@@ -100,6 +116,8 @@ private:
     std::vector<glm::vec3> _previous;  // positions one step ago (velocity = difference / dt)
     float _restLink = 0.0f;            // rest length of one link
     int _passes = 8;
+    glm::vec3 _startHold{0.0f}, _endHold{0.0f};  // this step's anchor poses, while held
+    bool _holdStart = false, _holdEnd = false;
     bool _dirty = true;
     bool _registered = false;
 };

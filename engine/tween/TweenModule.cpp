@@ -118,14 +118,39 @@ bool TweenModule::TargetAlive(const Slot& s) const {
 
 // Creation -----------------------------------------------------------------------------------
 
+std::uint32_t TweenModule::GrowSlots() {
+    // Out of slots: half as many again at once (a coin's sequence each while a climb earns
+    // more and more would otherwise grow the pool a slot per coin, each a few allocations).
+    // Slots are reused for any kind, so each is born with room for a shake's kicks, a short
+    // sequence and its callbacks: a tap's shake or a coin's sequence in a recycled slot
+    // allocates nothing.
+    const size_t first = _slots.size();
+    const size_t grow = std::max<size_t>(kSlotBatch, first / 2);
+    _slots.reserve(first + grow);
+    for (size_t i = 0; i < grow; ++i) {
+        auto fresh = std::make_unique<Slot>();
+        fresh->path.reserve(kSlotPathRoom);
+        fresh->children.reserve(kSlotChildRoom);
+        fresh->onComplete.reserve(kSlotCallbackRoom);
+        _slots.push_back(std::move(fresh));
+    }
+    // Room for every slot in the lists a slot passes through, so freeing and starting tweens
+    // never grows them either.
+    _free.reserve(_slots.size());
+    _pendingFree.reserve(_slots.size());
+    _active.reserve(_slots.size() * 2);
+    // The rest wait, lowest index on top, as if made one by one.
+    for (size_t i = first + grow - 1; i > first; --i) _free.push_back(static_cast<std::uint32_t>(i));
+    return static_cast<std::uint32_t>(first);
+}
+
 Tween TweenModule::Create(Kind kind, ValueType type, Ref<EngineObject> target, float duration) {
     std::uint32_t index;
     if (!_free.empty()) {
         index = _free.back();
         _free.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(_slots.size());
-        _slots.push_back(std::make_unique<Slot>());
+        index = GrowSlots();
     }
     Slot& s = *_slots[index];
     // Keep the grown buffers of a reused slot so that steady play allocates nothing.

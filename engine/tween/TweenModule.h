@@ -176,6 +176,8 @@ private:
     glm::quat ReadRotation(Slot& s);
     void FreePending();
 
+    static constexpr size_t kSlotPathRoom = 8, kSlotChildRoom = 8, kSlotCallbackRoom = 2, kSlotBatch = 128;
+    std::uint32_t GrowSlots();
     std::vector<std::unique_ptr<Slot>> _slots;   // stable addresses; slot 0 is never used
     std::vector<std::uint32_t> _free;
     std::vector<std::uint32_t> _pendingFree;      // killed, freed when no step is running

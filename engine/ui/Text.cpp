@@ -124,6 +124,9 @@ void Text::LayOut() {
     _laidOutSize = rect.Size();
     _laidOutPixels = px;
     _glyphs.clear();
+    // Labels are reused with other numbers: room for a short line up front, so a longer
+    // number on a pooled label does not grow the buffer mid-climb.
+    _glyphs.reserve(std::max<size_t>(_text.size(), kGlyphRoom));
     _preferred = glm::vec2(0.0f);
     _fits = true;
 

@@ -71,6 +71,7 @@ private:
     float _lineSpacing = 1.0f;
 
     // Layout cache.
+    static constexpr size_t kGlyphRoom = 16;
     bool _dirty = true;
     glm::vec2 _laidOutSize{-1.0f};
     int _laidOutPixels = 0;

@@ -137,3 +137,78 @@ TEST_F(SceneObjectTest, InitialiserSetsValuesBeforeTheCreationStep) {
     late->value = 7;
     EXPECT_EQ(late->valueAtCreate, 0);
 }
+
+namespace {
+struct Marker : Component {};
+struct OtherMarker : Component {};
+struct LateOnly : Component {
+    int late = 0;
+    void LateUpdate() override { ++late; }
+};
+struct UpdateOnly : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+// Overrides nothing of its own but inherits a parent class's hook.
+struct InheritsUpdate : UpdateOnly {};
+}  // namespace
+
+// Answers are remembered per object; every change that could alter one must be seen at once,
+// on the asking object and on others, including answers that were "none".
+TEST_F(SceneObjectTest, ComponentLookupsFollowEveryChangeOfComponents) {
+    SceneObject* a = R().CreateObject("a");
+    SceneObject* b = R().CreateObject("b");
+    EXPECT_EQ(a->GetComponent<Marker>(), nullptr);  // remembered as none
+    EXPECT_EQ(a->GetComponent<Component>(), nullptr);
+    Marker* first = a->AddComponent<Marker>();
+    EXPECT_EQ(a->GetComponent<Marker>(), first) << "added after a miss";
+    EXPECT_EQ(a->GetComponent<Component>(), first) << "a base type finds it too";
+    EXPECT_EQ(a->GetComponent<OtherMarker>(), nullptr);
+    Marker* second = a->AddComponent<Marker>();
+    EXPECT_EQ(a->GetComponent<Marker>(), first) << "the first of a type wins";
+    Marker* onB = b->AddComponent<Marker>();
+    EXPECT_EQ(b->GetComponent<Marker>(), onB);
+    EXPECT_EQ(a->GetComponent<Marker>(), first) << "another object's change leaves this one's answer";
+
+    R().Destroy(first);
+    EXPECT_EQ(a->GetComponent<Marker>(), second) << "a destroyed component is absent at once";
+    Frames(1);  // frees it
+    EXPECT_EQ(a->GetComponent<Marker>(), second);
+    R().Destroy(second);
+    EXPECT_EQ(a->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(a->GetComponent<Component>(), nullptr);
+    EXPECT_EQ(b->GetComponent<Marker>(), onB);
+
+    // Many types asked of one object in turn: more than it remembers at once.
+    a->AddComponent<OtherMarker>();
+    a->AddComponent<LateOnly>();
+    a->AddComponent<UpdateOnly>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(a->GetComponent<Marker>(), nullptr);
+        EXPECT_NE(a->GetComponent<OtherMarker>(), nullptr);
+        EXPECT_NE(a->GetComponent<LateOnly>(), nullptr);
+        EXPECT_NE(a->GetComponent<UpdateOnly>(), nullptr);
+        EXPECT_EQ(a->GetComponent<InheritsUpdate>(), nullptr);
+        EXPECT_NE(a->GetComponentInParent<LateOnly>(), nullptr);
+        EXPECT_EQ(b->GetComponent<LateOnly>(), nullptr);
+    }
+}
+
+// Components that leave a per-frame hook alone are not called for it, but each hook a class
+// does have (its own or inherited) runs every frame, whatever the others.
+TEST_F(SceneObjectTest, EachPerFrameHookRunsForTheClassesThatHaveIt) {
+    SceneObject* o = R().CreateObject("o");
+    auto* late = o->AddComponent<LateOnly>();
+    auto* update = o->AddComponent<UpdateOnly>();
+    auto* inherited = o->AddComponent<InheritsUpdate>();
+    o->AddComponent<Marker>();
+    Frames(5);
+    EXPECT_EQ(late->late, 5);
+    EXPECT_EQ(update->updates, 5);
+    EXPECT_EQ(inherited->updates, 5);
+    // A component made later (on an object of the same class as the others) still runs.
+    auto* lateComer = R().CreateObject("p")->AddComponent<LateOnly>();
+    Frames(3);
+    EXPECT_EQ(late->late, 8);
+    EXPECT_EQ(lateComer->late, 3);
+}

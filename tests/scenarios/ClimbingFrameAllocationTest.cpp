@@ -1,18 +1,26 @@
 // The whole game's climbing frame on a phone's budget: once the climb is under way, six
-// climbers climb, take holds, earn and sway their ropes with no per-frame heap allocation
-// (the save kept in memory; frames that place a new mountain chunk are left out). What is left
-// is warm-up, not a per-frame cost: a tap's camera shake takes a recycled tween slot whose path
-// buffer may not have grown to a shake's size yet; once every slot has, none is made.
+// climbers climb, take holds, earn and sway their ropes without a single heap allocation, on a
+// save file as the game keeps it (frames that place a new mountain chunk are left out). The
+// only frames allowed to allocate are those in which a pool reaches a size it never had: the
+// coins' floating labels (a copy of the label is built) or the tween slots (grown by half at
+// once); a tap's shake or a coin's sequence in a recycled slot allocates nothing. The first
+// five seconds of counting may still meet a few firsts, after that none.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
 
 #include "AllocationCounter.h"
 #include "RuntimeFixture.h"
 #include "app/Autoplayer.h"
 #include "app/Scenes.h"
+#include "appcore/pools/Pool.h"
+#include "engine/tween/TweenModule.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MountainController.h"
+#include "game/interface/UIManager.h"
 #include "game/level/UpgradesSettings.h"
 
 namespace {
@@ -24,6 +32,7 @@ TEST_F(ClimbingFrameAllocationTest, ASteadyClimbingFrameMakesNoPerFrameAllocatio
         std::fprintf(stderr, "\n*** NOT TESTED: allocation counting is not active in this build ***\n\n");
         GTEST_SKIP() << "allocation counting is not active in this build";
     }
+    UseStoreFile();
     RegisterScenes(R());
     R().LoadScene(R().FirstSceneName());
     Autoplayer player(R(), {});
@@ -48,17 +57,44 @@ TEST_F(ClimbingFrameAllocationTest, ASteadyClimbingFrameMakesNoPerFrameAllocatio
         R().Step(1.0f / 60.0f);
     };
     for (int i = 0; i < 120; ++i) step();  // at the rock, first holds taken, buffers grown
-    size_t allocations = 0;
+    constexpr int kWarmFrames = 300;
+    AppCore::Pool* labels = level->UI() ? level->UI()->EarningTextPool() : nullptr;
+    ASSERT_NE(labels, nullptr);
+    auto& tweens = R().GetModule<Engine::TweenModule>();
+    size_t allocations = 0, warming = 0, growthFrames = 0;
     int counted = 0;
+    std::string where;
+    // What the mountain has placed: the newest chunk, its end height, the finish chunk.
+    auto placed = [&] {
+        const auto& chunks = mountain->SpawnedChunks();
+        return std::make_tuple(mountain->LastChunkEndPos(), static_cast<const void*>(mountain->SpawnedFinishChunk()),
+                               chunks.empty() ? 0u : chunks.back().Id().index);
+    };
     for (int i = 0; i < 600 && level->Stage() == Game::LevelStage::Playing; ++i) {
-        const float chunksBefore = mountain->LastChunkEndPos();
+        const auto chunksBefore = placed();
+        const size_t labelsBefore = labels->AllCount(), slotsBefore = tweens.PoolSize();
         const AllocationCounter::Scope scope;
         step();
-        if (mountain->LastChunkEndPos() != chunksBefore || level->Stage() != Game::LevelStage::Playing) continue;
-        allocations += scope.Allocations();
+        const size_t made = scope.Allocations();
+        if (placed() != chunksBefore || level->Stage() != Game::LevelStage::Playing) continue;
         ++counted;
+        if (labels->AllCount() != labelsBefore || tweens.PoolSize() != slotsBefore) {
+            ++growthFrames;
+            continue;
+        }
+        if (i < kWarmFrames) {
+            warming += made;
+            continue;
+        }
+        if (made > 0 && where.size() < 200) where += " frame " + std::to_string(i) + ": " + std::to_string(made) + ";";
+        allocations += made;
     }
     ASSERT_GT(counted, 300) << "the team climbed on";
     EXPECT_GT(climb->TotalClimbedDistance(), 10.0f);
-    EXPECT_LT(allocations, static_cast<size_t>(counted)) << "over " << counted << " climbing frames";
+    EXPECT_EQ(allocations, 0u) << "over " << counted - kWarmFrames << " climbing frames:" << where;
+    // The first seconds still meet firsts: a digit at a new size rasterised into the font's
+    // atlas, Bullet's pair table doubling as more holds come into reach.
+    EXPECT_LE(warming, 24u) << "in the first " << kWarmFrames << " frames";
+    // Pools grow to a peak and stay there: a handful of frames, not a share of the climb.
+    EXPECT_LE(growthFrames, 12u) << "frames in which a pool grew";
 }

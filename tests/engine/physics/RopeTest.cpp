@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "RuntimeFixture.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -140,6 +142,53 @@ TEST_F(RopeTest, LongRopesHoldTheirLengthLikeShortOnes) {
         EXPECT_LT(worst, 0.05f);
         R().Destroy(&rope->GetObject());
         R().Step(0.02f);
+    }
+}
+
+// Ropes of one length have their length passes run side by side; each must come out exactly
+// as if it were the only rope of the world, to the last bit (lengths mixed, an end let go).
+TEST_F(RopeTest, RopesSteppedTogetherMatchEachRopeSteppedAlone) {
+    struct Spec {
+        float x;
+        int segments;
+        bool freeEnd;
+    };
+    const Spec specs[] = {{0, 8, false}, {10, 8, false}, {20, 8, true}, {30, 12, false}, {40, 8, false}};
+    constexpr int kSteps = 150;
+    // Builds the chosen ropes, swings their start anchors, returns each rope's points per step.
+    auto play = [&](const std::vector<int>& which) {
+        std::vector<RopeSolver*> ropes;
+        for (int i : which) {
+            RopeSolver* r = Rope("rope", specs[i].x);
+            r->SetSegmentCount(specs[i].segments);
+            ropes.push_back(r);
+        }
+        std::vector<std::vector<glm::vec3>> out(which.size());
+        for (int step = 0; step < kSteps; ++step) {
+            const float t = static_cast<float>(step) * 0.02f;
+            if (step == 50)
+                for (size_t k = 0; k < ropes.size(); ++k)
+                    if (specs[which[k]].freeEnd) ropes[k]->SetEndAnchor(nullptr);  // let go: it swings free
+            for (size_t k = 0; k < ropes.size(); ++k) {
+                const float x = specs[which[k]].x;
+                ropes[k]->StartAnchor()->SetPosition(
+                    {x + std::sin(t * 3.0f + x), 5.0f + 0.5f * std::cos(t * 2.0f), 0.3f * std::sin(t)});
+            }
+            R().Step(0.02f);
+            for (size_t k = 0; k < ropes.size(); ++k)
+                for (int p = 0; p < ropes[k]->PointCount(); ++p) out[k].push_back(ropes[k]->Point(p));
+        }
+        return out;
+    };
+    const auto together = play({0, 1, 2, 3, 4});
+    for (int i = 0; i < 5; ++i) {
+        Relaunch();
+        const auto alone = play({i});
+        ASSERT_EQ(alone[0].size(), together[static_cast<size_t>(i)].size()) << "rope " << i;
+        ASSERT_GT(alone[0].size(), 0u);
+        for (size_t p = 0; p < alone[0].size(); ++p)
+            ASSERT_EQ(std::memcmp(&alone[0][p], &together[static_cast<size_t>(i)][p], sizeof(glm::vec3)), 0)
+                << "rope " << i << ", point sample " << p;
     }
 }
 

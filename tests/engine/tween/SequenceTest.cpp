@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "RuntimeFixture.h"
+#include "engine/tween/Tween.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenModule.h"
 
@@ -334,3 +337,35 @@ TEST_F(SequenceTest, ASequenceTakesTheUpdateSettingsOfItsTweensUnlessGivenItsOwn
     EXPECT_FLOAT_EQ(m, 0.25f);
 }
 }  // namespace
+
+// Slots are reused for any kind of tween: once the pool is as large as play needs, a tap's
+// shake and a coin's sequence (a move, a fade, a completion callback) in slots last used by
+// plain tweens make no heap allocation, and neither does a pool that has to grow by a few.
+TEST_F(SequenceTest, ShakesAndSequencesInRecycledSlotsAllocateNothing) {
+    if (!AllocationCounter::Active()) {
+        std::fprintf(stderr, "\n*** NOT TESTED: allocation counting is not active in this build ***\n\n");
+        GTEST_SKIP() << "allocation counting is not active in this build";
+    }
+    Engine::SceneObject* camera = R().CreateObject("camera");
+    Engine::SceneObject* label = R().CreateObject("label");
+    float alpha = 1.0f;
+    // Plain tweens fill the first slots and end.
+    for (int i = 0; i < 40; ++i) Tween::To(label, [] { return 0.0f; }, [](float) {}, 1.0f, 0.1f);
+    Frames(20);
+    auto& module = R().GetModule<Engine::TweenModule>();
+    const size_t slots = module.PoolSize();
+    int completed = 0;
+    for (int round = 0; round < 6; ++round) {
+        const AllocationCounter::Scope scope;
+        Tween shake = Tween::ShakeRotation(camera->GetTransform(), 0.25f, 0.8f, 17, 90.0f, true);
+        Sequence s = Sequence::Create();
+        s.Append(Tween::LocalMove(label->GetTransform(), {0.0f, 40.0f, 0.0f}, 0.3f));
+        s.Insert(0.0f, Tween::To(label, [&alpha] { return alpha; }, [&alpha](float a) { alpha = a; }, 0.0f, 0.3f));
+        s.OnComplete([&completed] { ++completed; });
+        Frames(30);
+        EXPECT_EQ(scope.Allocations(), 0u) << "round " << round;
+        EXPECT_FALSE(shake.IsActive());
+    }
+    EXPECT_EQ(completed, 6);
+    EXPECT_EQ(module.PoolSize(), slots) << "the recycled slots were enough";
+}
