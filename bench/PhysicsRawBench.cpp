@@ -237,21 +237,14 @@ public:
     }
 };
 
-bool Playing() {
-    Game::LevelManager* level = Game::LevelManager::Instance();
-    return level && level->Stage() == Game::LevelStage::Playing;
-}
+using StepProbe::Playing;
 
 Capture CaptureGame() {
     Capture capture;
     Engine::Log::SetQuiet(true);
-    Engine::Runtime::Options options;
-    options.headless = true;
-    options.seed = 7;
-    Engine::Runtime runtime(options);
+    Engine::Runtime runtime(StepProbe::HeadlessOptions());
     Autoplayer player(runtime, {});
-    RegisterScenes(runtime);
-    runtime.LoadScene(runtime.FirstSceneName());
+    StepProbe::LoadGame(runtime);
     if (!StepProbe::StartSixClimbers(runtime, player)) {
         capture.error = "the game scene has no level with a board of six places";
         Engine::Log::SetQuiet(false);

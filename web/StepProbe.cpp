@@ -15,12 +15,24 @@
 namespace StepProbe {
 namespace {
 constexpr int kFramesPerTap = 10;
+}  // namespace
+
+Engine::Runtime::Options HeadlessOptions() {
+    Engine::Runtime::Options options;
+    options.headless = true;
+    options.seed = 7;
+    return options;
+}
+
+void LoadGame(Engine::Runtime& runtime) {
+    RegisterScenes(runtime);
+    runtime.LoadScene(runtime.FirstSceneName());
+}
 
 bool Playing() {
     Game::LevelManager* level = Game::LevelManager::Instance();
     return level && level->Stage() == Game::LevelStage::Playing;
 }
-}  // namespace
 
 bool StartSixClimbers(Engine::Runtime& runtime, Autoplayer& player) {
     if (!player.WaitForLevel()) return false;
@@ -42,13 +54,9 @@ bool StartSixClimbers(Engine::Runtime& runtime, Autoplayer& player) {
 
 Result Run(int frames) {
     Result result;
-    Engine::Runtime::Options options;
-    options.headless = true;
-    options.seed = 7;
-    Engine::Runtime runtime(options);
+    Engine::Runtime runtime(HeadlessOptions());
     Autoplayer player(runtime, {});
-    RegisterScenes(runtime);
-    runtime.LoadScene(runtime.FirstSceneName());
+    LoadGame(runtime);
     if (!StartSixClimbers(runtime, player)) return result;
     std::vector<double> times;
     times.reserve(static_cast<size_t>(std::max(frames, 0)));
