@@ -121,6 +121,8 @@ void Runtime::FreeAll() {
     _activeScene.reset();
     _persistentScene.reset();
     _components.clear();
+    ++_componentsVersion;
+    ++_componentsLayout;
 }
 
 // Frame step -------------------------------------------------------------------------------
@@ -158,18 +160,14 @@ void Runtime::Step(float dt) {
     RunStarts();
     RunFixedSteps();
 
-    for (size_t i = 0, n = _components.size(); i < n; ++i) {
-        Component* c = _components[i];
-        if (c && c->_enableCalled && c->_started && !c->_noUpdate) RunHook(*c, "Update", [c] { c->Update(); });
-    }
+    WalkHooks(_updateIndex, [](const Component& c) { return c._noUpdate; },
+              [this](Component& c) { RunHook(c, "Update", [&c] { c.Update(); }); });
     RunRoutines();
     ForEachModule(_modules, [&](RuntimeModule& m) {
         RunGuardedNamed("runtime", "Module update", [&] { m.Update(_time._deltaTime, dt); });
     });
-    for (size_t i = 0, n = _components.size(); i < n; ++i) {
-        Component* c = _components[i];
-        if (c && c->_enableCalled && c->_started && !c->_noLateUpdate) RunHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
-    }
+    WalkHooks(_lateUpdateIndex, [](const Component& c) { return c._noLateUpdate; },
+              [this](Component& c) { RunHook(c, "LateUpdate", [&c] { c.LateUpdate(); }); });
     ForEachModule(_modules, [&](RuntimeModule& m) {
         RunGuardedNamed("runtime", "Module late update", [&] { m.LateUpdate(_time._deltaTime, dt); });
     });
@@ -179,6 +177,37 @@ void Runtime::Step(float dt) {
     if (!_options.headless)
         ForEachModule(_modules, [&](RuntimeModule& m) { RunGuardedNamed("runtime", "Render", [&] { m.Render(); }); });
     if (_stepObserver) _stepObserver->AfterStep(dt);
+}
+
+template <class Skip, class Call>
+void Runtime::WalkHooks(HookIndex& index, Skip skip, Call call) {
+    if (index.madeFor != _componentsVersion) {
+        index.at.clear();
+        for (size_t i = 0; i < _components.size(); ++i)
+            if (_components[i] && !skip(*_components[i])) index.at.push_back(static_cast<std::uint32_t>(i));
+        index.madeFor = _componentsVersion;
+    }
+    // As a walk over all of _components as they stand now: what is added meanwhile waits for the
+    // next frame, what is destroyed meanwhile is skipped.
+    const size_t n = _components.size();
+    const std::uint64_t layout = _componentsLayout;
+    for (size_t k = 0; k < index.at.size(); ++k) {
+        const size_t i = index.at[k];
+        Component* c = _components[i];
+        if (c && c->_enableCalled && c->_started && !skip(*c)) {
+            call(*c);
+            if (skip(*c)) ++_componentsVersion;  // it has no such hook: leave it out from now on
+        }
+        if (_componentsLayout != layout) {
+            // The entries shifted under the walk: go on over them one by one, as they stand.
+            for (size_t j = i + 1; j < std::min(n, _components.size()); ++j) {
+                Component* d = _components[j];
+                if (d && d->_enableCalled && d->_started && !skip(*d)) call(*d);
+            }
+            ++_componentsVersion;
+            return;
+        }
+    }
 }
 
 void Runtime::StepFrames(int n, float dt) {
@@ -207,10 +236,8 @@ void Runtime::RunFixedSteps() {
     while (_time._fixedAccumulator + 1e-7 >= step) {
         _time._fixedAccumulator -= step;
         _time._inFixedStep = true;
-        for (size_t i = 0, n = _components.size(); i < n; ++i) {
-            Component* c = _components[i];
-            if (c && c->_enableCalled && c->_started && !c->_noFixedUpdate) RunHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-        }
+        WalkHooks(_fixedUpdateIndex, [](const Component& c) { return c._noFixedUpdate; },
+                  [this](Component& c) { RunHook(c, "FixedUpdate", [&c] { c.FixedUpdate(); }); });
         const float fixedDt = static_cast<float>(step);
         ForEachModule(_modules, [&](RuntimeModule& m) {
             RunGuardedNamed("runtime", "Module fixed update", [&] { m.FixedUpdate(fixedDt); });
@@ -365,6 +392,7 @@ void Runtime::CreateComponent(Component& c) {
     c._created = true;
     c._listIndex = _components.size();
     _components.push_back(&c);
+    ++_componentsVersion;
     RunHook(c, "OnCreate", [&c] { c.OnCreate(); });
     if (c.IsAlive() && c._enabled && !c._enableCalled && c.GetObject().ActiveInHierarchy()) EnableComponent(c);
 }
@@ -498,6 +526,7 @@ void Runtime::RetireComponent(Component& c) {
     RunHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
     _components[c._listIndex] = nullptr;
     _componentsHaveHoles = true;
+    ++_componentsVersion;
 }
 
 void Runtime::DetachFromContainer(SceneObject& o, std::unique_ptr<SceneObject>& out) {
@@ -554,6 +583,8 @@ void Runtime::FreeDestroyed() {
         std::erase(_components, nullptr);
         for (size_t i = 0; i < _components.size(); ++i) _components[i]->_listIndex = i;
         _componentsHaveHoles = false;
+        ++_componentsVersion;
+        ++_componentsLayout;
     }
     std::erase_if(_routines, [](RunningRoutine& r) {
         if (!r.stopped) return false;

@@ -348,6 +348,19 @@ private:
     int _backgroundLoadFrames = 3;
 
     std::vector<Component*> _components;   // creation order; nulled when destroyed
+    // Where in _components the components that may have a per-frame hook sit, for each of
+    // Update, LateUpdate and FixedUpdate: the frame's walks visit those, in the same order,
+    // instead of touching every component of the scene. Made again on the next walk whenever
+    // _components changes or a component shows it has no such hook.
+    struct HookIndex {
+        std::vector<std::uint32_t> at;
+        std::uint64_t madeFor = 0;
+    };
+    HookIndex _updateIndex, _lateUpdateIndex, _fixedUpdateIndex;
+    std::uint64_t _componentsVersion = 1;  // moves on with every change to _components
+    std::uint64_t _componentsLayout = 0;   // moves on when its entries shift (compaction, clear)
+    template <class Skip, class Call>
+    void WalkHooks(HookIndex& index, Skip skip, Call call);
     std::vector<Ref<Component>> _startQueue, _startBatch;
     std::vector<Ref<SceneObject>> _pendingCreation;  // roots built while _buildDepth > 0
     std::vector<SceneObject*> _deadObjects;

@@ -139,6 +139,38 @@ TEST_F(LifecycleTest, DestroyingAComponentDuringUpdateSkipsIt) {
     EXPECT_EQ(b->ComponentCount(), 0u);
 }
 
+// The frame's walks visit only components that have the hook, yet in creation order while
+// components join, leave and turn out to have no hook.
+TEST_F(LifecycleTest, UpdatesKeepCreationOrderAsComponentsComeAndGo) {
+    struct Quiet : Component {};  // no hooks of its own
+    struct Spawner : Component {
+        int frame = 0;
+        void Update() override {
+            if (++frame == 1) GetRuntime().CreateObject("d")->AddComponent<Recorder>();
+        }
+    };
+    SceneObject* a = R().CreateObject("a");
+    a->AddComponent<Recorder>();
+    R().CreateObject("b")->AddComponent<Quiet>();
+    R().CreateObject("c")->AddComponent<Spawner>();
+    R().CreateObject("e")->AddComponent<Recorder>();
+    auto updates = [] {
+        std::vector<std::string> u;
+        for (const std::string& call : g_calls)
+            if (call.ends_with(":update")) u.push_back(call);
+        g_calls.clear();
+        return u;
+    };
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a:update", "e:update"}));
+    Frames(1);  // d joined during the last walk: it starts now, after the others in the walk
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a:update", "e:update", "d:update"}));
+    R().Destroy(a);
+    R().CreateObject("f")->AddComponent<Recorder>();  // between frames: it starts with the next
+    Frames(2);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"e:update", "d:update", "f:update", "e:update", "d:update", "f:update"}));
+}
+
 TEST_F(LifecycleTest, ReparentKeepsWorldPoseAndFollowsParentActivity) {
     SceneObject* p = R().CreateObject("p");
     p->GetTransform().SetPosition({0, 5, 0});
