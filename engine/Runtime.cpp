@@ -393,6 +393,10 @@ void Runtime::CreateComponent(Component& c) {
     c._listIndex = _components.size();
     _components.push_back(&c);
     ++_componentsVersion;
+    // The hook indices grow with the list, so that remaking one never allocates in a frame.
+    if (_updateIndex.at.capacity() < _components.capacity())
+        for (HookIndex* index : {&_updateIndex, &_lateUpdateIndex, &_fixedUpdateIndex})
+            index->at.reserve(_components.capacity());
     RunHook(c, "OnCreate", [&c] { c.OnCreate(); });
     if (c.IsAlive() && c._enabled && !c._enableCalled && c.GetObject().ActiveInHierarchy()) EnableComponent(c);
 }

@@ -9,12 +9,14 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "RuntimeFixture.h"
 #include "app/Autoplayer.h"
 #include "app/Scenes.h"
 #include "appcore/pools/Pool.h"
+#include "engine/PreferenceStore.h"
 #include "engine/tween/TweenModule.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/climbers/UnitsMovementController.h"
@@ -58,8 +60,15 @@ TEST_F(ClimbingFrameAllocationTest, ASteadyClimbingFrameMakesNoPerFrameAllocatio
     };
     for (int i = 0; i < 120; ++i) step();  // at the rock, first holds taken, buffers grown
     constexpr int kWarmFrames = 300;
-    AppCore::Pool* labels = level->UI() ? level->UI()->EarningTextPool() : nullptr;
-    ASSERT_NE(labels, nullptr);
+    ASSERT_NE(level->UI() ? level->UI()->EarningTextPool() : nullptr, nullptr);
+    // Every pool of the scene (earnings, sounds, effects): one growing to a new peak is a
+    // growth frame, whichever it is (a slow machine brings more of them at once).
+    const std::vector<AppCore::Pool*> pools = R().FindComponents<AppCore::Pool>(true);
+    auto pooled = [&pools] {
+        size_t all = 0;
+        for (AppCore::Pool* pool : pools) all += pool->AllCount();
+        return all;
+    };
     auto& tweens = R().GetModule<Engine::TweenModule>();
     size_t allocations = 0, warming = 0, growthFrames = 0;
     int counted = 0;
@@ -72,18 +81,22 @@ TEST_F(ClimbingFrameAllocationTest, ASteadyClimbingFrameMakesNoPerFrameAllocatio
     };
     for (int i = 0; i < 600 && level->Stage() == Game::LevelStage::Playing; ++i) {
         const auto chunksBefore = placed();
-        const size_t labelsBefore = labels->AllCount(), slotsBefore = tweens.PoolSize();
+        const size_t pooledBefore = pooled(), slotsBefore = tweens.PoolSize();
         const AllocationCounter::Scope scope;
         step();
         const size_t made = scope.Allocations();
         if (placed() != chunksBefore || level->Stage() != Game::LevelStage::Playing) continue;
         ++counted;
-        if (labels->AllCount() != labelsBefore || tweens.PoolSize() != slotsBefore) {
+        if (pooled() != pooledBefore || tweens.PoolSize() != slotsBefore) {
             ++growthFrames;
             continue;
         }
         if (i < kWarmFrames) {
             warming += made;
+            // The store's first batch of a key makes that key's slot on the way to the disk;
+            // a fast machine meets it after this window, a slow one inside it. Hand one over
+            // now, as the game does about once a second, so the window measures later batches.
+            if (i == kWarmFrames - 1) R().Prefs().WriteSoon();
             continue;
         }
         if (made > 0 && where.size() < 200) where += " frame " + std::to_string(i) + ": " + std::to_string(made) + ";";
