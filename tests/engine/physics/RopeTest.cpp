@@ -148,19 +148,19 @@ TEST_F(RopeTest, LongRopesHoldTheirLengthLikeShortOnes) {
 // Ropes of one length have their length passes run side by side; each must come out exactly
 // as if it were the only rope of the world, to the last bit (lengths mixed, an end let go).
 TEST_F(RopeTest, RopesSteppedTogetherMatchEachRopeSteppedAlone) {
-    struct Spec {
+    struct RopeSetup {
         float x;
         int segments;
         bool freeEnd;
     };
-    const Spec specs[] = {{0, 8, false}, {10, 8, false}, {20, 8, true}, {30, 12, false}, {40, 8, false}};
+    const RopeSetup setups[] = {{0, 8, false}, {10, 8, false}, {20, 8, true}, {30, 12, false}, {40, 8, false}};
     constexpr int kSteps = 150;
     // Builds the chosen ropes, swings their start anchors, returns each rope's points per step.
     auto play = [&](const std::vector<int>& which) {
         std::vector<RopeSolver*> ropes;
         for (int i : which) {
-            RopeSolver* r = Rope("rope", specs[i].x);
-            r->SetSegmentCount(specs[i].segments);
+            RopeSolver* r = Rope("rope", setups[i].x);
+            r->SetSegmentCount(setups[i].segments);
             ropes.push_back(r);
         }
         std::vector<std::vector<glm::vec3>> out(which.size());
@@ -168,9 +168,9 @@ TEST_F(RopeTest, RopesSteppedTogetherMatchEachRopeSteppedAlone) {
             const float t = static_cast<float>(step) * 0.02f;
             if (step == 50)
                 for (size_t k = 0; k < ropes.size(); ++k)
-                    if (specs[which[k]].freeEnd) ropes[k]->SetEndAnchor(nullptr);  // let go: it swings free
+                    if (setups[which[k]].freeEnd) ropes[k]->SetEndAnchor(nullptr);  // let go: it swings free
             for (size_t k = 0; k < ropes.size(); ++k) {
-                const float x = specs[which[k]].x;
+                const float x = setups[which[k]].x;
                 ropes[k]->StartAnchor()->SetPosition(
                     {x + std::sin(t * 3.0f + x), 5.0f + 0.5f * std::cos(t * 2.0f), 0.3f * std::sin(t)});
             }
