@@ -122,7 +122,6 @@ void Runtime::FreeAll() {
     _persistentScene.reset();
     _components.clear();
     ++_componentsVersion;
-    ++_componentsLayout;
 }
 
 // Frame step -------------------------------------------------------------------------------
@@ -188,24 +187,14 @@ void Runtime::WalkHooks(HookIndex& index, Skip skip, Call call) {
         index.madeFor = _componentsVersion;
     }
     // As a walk over all of _components as they stand now: what is added meanwhile waits for the
-    // next frame, what is destroyed meanwhile is skipped.
-    const size_t n = _components.size();
-    const std::uint64_t layout = _componentsLayout;
+    // next frame, what is destroyed meanwhile is skipped. The list is compacted only after the
+    // frame's walks (FreeDestroyed), so the indices hold for the whole walk. By position, not
+    // by iterator: a component made meanwhile may grow the index's buffer.
     for (size_t k = 0; k < index.at.size(); ++k) {
-        const size_t i = index.at[k];
-        Component* c = _components[i];
+        Component* c = _components[index.at[k]];
         if (c && c->_enableCalled && c->_started && !skip(*c)) {
             call(*c);
             if (skip(*c)) ++_componentsVersion;  // it has no such hook: leave it out from now on
-        }
-        if (_componentsLayout != layout) {
-            // The entries shifted under the walk: go on over them one by one, as they stand.
-            for (size_t j = i + 1; j < std::min(n, _components.size()); ++j) {
-                Component* d = _components[j];
-                if (d && d->_enableCalled && d->_started && !skip(*d)) call(*d);
-            }
-            ++_componentsVersion;
-            return;
         }
     }
 }
@@ -588,7 +577,6 @@ void Runtime::FreeDestroyed() {
         for (size_t i = 0; i < _components.size(); ++i) _components[i]->_listIndex = i;
         _componentsHaveHoles = false;
         ++_componentsVersion;
-        ++_componentsLayout;
     }
     std::erase_if(_routines, [](RunningRoutine& r) {
         if (!r.stopped) return false;

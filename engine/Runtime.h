@@ -358,7 +358,6 @@ private:
     };
     HookIndex _updateIndex, _lateUpdateIndex, _fixedUpdateIndex;
     std::uint64_t _componentsVersion = 1;  // moves on with every change to _components
-    std::uint64_t _componentsLayout = 0;   // moves on when its entries shift (compaction, clear)
     template <class Skip, class Call>
     void WalkHooks(HookIndex& index, Skip skip, Call call);
     std::vector<Ref<Component>> _startQueue, _startBatch;
