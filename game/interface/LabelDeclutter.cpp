@@ -159,7 +159,8 @@ void LabelDeclutter::LateUpdate() {
     // so that the labels of neighbours take alternate rows.
     std::sort(_labels.begin(), _labels.end(), [](const Label& a, const Label& b) {
         if (a.atSummit != b.atSummit) return b.atSummit;
-        if (a.atSummit && a.hasBody && b.hasBody) return a.body.min.x + a.body.max.x < b.body.min.x + b.body.max.x;
+        if (a.atSummit && a.hasBody != b.hasBody) return a.hasBody;
+        if (a.atSummit && a.hasBody) return a.body.min.x + a.body.max.x < b.body.min.x + b.body.max.x;
         return a.depth < b.depth;
     });
 
