@@ -21,6 +21,24 @@ void LabelDeclutter::AddWorldObstacle(Engine::Text* text) {
 }
 
 bool LabelDeclutter::InkBox(Engine::Text& text, bool worldSpace, Box& out) {
+    if (!worldSpace) {
+        // A label on the screen canvas turns no corner of its plane over another (scale and
+        // shift only), so the extremes of its glyphs' corners are those of their box: four
+        // points instead of four a glyph, with the same numbers.
+        glm::vec2 lo, hi;
+        if (!text.GlyphBounds(lo, hi)) return false;
+        const glm::mat4& toWorld = text.GetTransform().LocalToWorld();
+        if (toWorld[1][0] == 0.0f && toWorld[0][1] == 0.0f) {
+            glm::vec2 min(1e9f), max(-1e9f);
+            for (glm::vec2 c : {lo, hi, glm::vec2(lo.x, hi.y), glm::vec2(hi.x, lo.y)}) {
+                const glm::vec2 p = glm::vec2(toWorld * glm::vec4(c, 0.0f, 1.0f));
+                min = glm::min(min, p);
+                max = glm::max(max, p);
+            }
+            out = {min, max};
+            return true;
+        }
+    }
     const auto& glyphs = text.Glyphs();
     if (glyphs.empty()) return false;
     const glm::mat4& toWorld = text.GetTransform().LocalToWorld();
