@@ -70,20 +70,20 @@ void LabelDeclutter::PlaceEarnings() {
         return;
     }
     Box box{};
-    for (size_t i = 0; i < pool->ChildCount(); ++i) {
-        Engine::SceneObject& item = pool->Child(i);
-        if (!item.ActiveInHierarchy()) continue;
+    // One walk over the pool's labels (a pool of a few dozen, every frame).
+    pool->ForEachChild([&](Engine::SceneObject& item) {
+        if (!item.ActiveInHierarchy()) return;
         auto* text = item.GetComponent<Engine::Text>();
-        if (!text || !InkBox(*text, false, box)) continue;
+        if (!text || !InkBox(*text, false, box)) return;
         auto* view = item.GetComponent<EarningTextView>();
         if (!view) {
             _fixed.push_back(box);  // a text we cannot judge: labels still keep clear of it
-            continue;
+            return;
         }
         auto* group = item.GetComponent<Engine::CanvasGroup>();
         if (!group) {
             group = item.AddComponent<Engine::CanvasGroup>();
-            if (!group) continue;
+            if (!group) return;
             group->SetBlocksRaycasts(false);
         }
         // The rest of the rise, in screen pixels (the pool's own scale and rotation apply).
@@ -99,7 +99,7 @@ void LabelDeclutter::PlaceEarnings() {
         sweep.min -= glm::vec2(gap);
         sweep.max += glm::vec2(gap);
         _earnings.push_back({group, box, sweep, view->ShowSerial()});
-    }
+    });
     // Oldest first: one already showing keeps showing, a newcomer gives way.
     std::sort(_earnings.begin(), _earnings.end(), [](const Earning& a, const Earning& b) { return a.serial < b.serial; });
     size_t v = 0;  // _verdicts are sorted by serial too
