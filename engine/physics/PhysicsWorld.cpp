@@ -198,9 +198,12 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 // Colliders ----------------------------------------------------------------------------------
 
 RigidBody* PhysicsWorld::NearestBody(const Collider& c) const {
+    // A registered body is a watched part of its object, listed in component order: only
+    // objects with physics parts are looked at, and none of their components is cast.
     for (SceneObject* o = &c.GetObject(); o; o = o->Parent())
-        for (size_t i = 0; i < o->ComponentCount(); ++i)
-            if (auto* b = dynamic_cast<RigidBody*>(&o->ComponentAt(i)); b && b->_registered) return b;
+        if (const Watched* w = WatchedOf(o->GetTransform()))
+            for (const WatchedPart& part : w->parts)
+                if (part.body) return part.body;
     return nullptr;
 }
 
