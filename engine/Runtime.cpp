@@ -387,7 +387,6 @@ void Runtime::CreateComponent(Component& c) {
     if (_updateIndex.at.capacity() < _components.capacity()) {
         for (HookIndex* index : {&_updateIndex, &_lateUpdateIndex, &_fixedUpdateIndex})
             index->at.reserve(_components.capacity());
-        _compactedAt.reserve(_components.capacity());
     }
     // An index made for the list as it was takes the newcomer at its end, as a remake would:
     // placing a chunk of hundreds of components never walks the whole scene again.
@@ -593,18 +592,21 @@ void Runtime::FreeDestroyed() {
         // every component of the scene.
         const size_t first =
             static_cast<size_t>(std::find(_components.begin(), _components.end(), nullptr) - _components.begin());
-        _compactedAt.resize(_components.size());
-        std::uint32_t kept = static_cast<std::uint32_t>(first);
-        for (size_t i = first; i < _components.size(); ++i) {
-            _compactedAt[i] = kept;
-            if (_components[i]) ++kept;
-        }
         const std::uint64_t before = _componentsVersion++;
         for (HookIndex* index : {&_updateIndex, &_lateUpdateIndex, &_fixedUpdateIndex}) {
             if (index->madeFor != before) continue;
-            std::erase_if(index->at, [&](std::uint32_t at) { return _components[at] == nullptr; });
-            for (std::uint32_t& at : index->at)
-                if (at >= first) at = _compactedAt[at];
+            // The index lists positions in ascending order: one pass beside the list counts the
+            // holes before each.
+            size_t out = 0, position = first, kept = first;
+            for (const std::uint32_t at : index->at) {
+                if (at < first) {
+                    index->at[out++] = at;
+                    continue;
+                }
+                for (; position < at; ++position) kept += _components[position] ? 1 : 0;
+                if (_components[at]) index->at[out++] = static_cast<std::uint32_t>(kept);
+            }
+            index->at.resize(out);
             index->madeFor = _componentsVersion;
         }
         std::erase(_components, nullptr);

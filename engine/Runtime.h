@@ -378,7 +378,6 @@ private:
     };
     HookIndex _updateIndex, _lateUpdateIndex, _fixedUpdateIndex;
     std::uint64_t _componentsVersion = 1;  // moves on with every change to _components
-    std::vector<std::uint32_t> _compactedAt;  // scratch: positions after a compaction
     template <class Skip, class Call>
     void WalkHooks(HookIndex& index, Skip skip, Call call);
     std::vector<Ref<Component>> _startQueue, _startBatch;

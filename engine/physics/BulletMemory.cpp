@@ -67,7 +67,10 @@ struct Heap {
             slabs.insert(pos, at);
             c.cursor = slab;
             c.end = slab + kSlab;
-            c.free.reserve(c.cut + kSlab / bytes);
+            // Room on the stack for this slab's blocks too, grown by half at least so that a
+            // slab seldom costs a second allocation.
+            const std::size_t room = c.cut + kSlab / bytes;
+            if (c.free.capacity() < room) c.free.reserve(std::max(room, c.free.capacity() * 3 / 2));
         }
         void* block = c.cursor;
         c.cursor += bytes;
@@ -103,6 +106,10 @@ void ReserveBlocks(Heap& heap, std::size_t request, std::size_t count) {
         c.free.push_back(block);
         ++heap.freeBlocks;
     }
+    // Room for the addresses of a few more slabs' blocks, so that the slabs play cuts later
+    // cost only their own allocation.
+    const std::size_t ahead = c.cut + 4 * (kSlab / ((index + 1) * kGrain));
+    if (c.free.capacity() < ahead) c.free.reserve(ahead);
 }
 
 // Never destroyed: Bullet objects in other statics may be freed after main returns.

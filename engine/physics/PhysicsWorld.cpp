@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -476,8 +477,11 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
 void PhysicsWorld::Watched::TransformMoved(Transform&) { world->_moved.push_back(this); }
 
 PhysicsWorld::Watched* PhysicsWorld::WatchedOf(const Transform& t) const {
-    auto* w = dynamic_cast<Watched*>(t.Watcher());
-    return w && w->world == this && w->transform == &t ? w : nullptr;
+    // An exact type test, cheaper than a cast through the hierarchy (Watched is final).
+    TransformWatcher* watcher = t.Watcher();
+    if (!watcher || typeid(*watcher) != typeid(Watched)) return nullptr;
+    auto* w = static_cast<Watched*>(watcher);
+    return w->world == this && w->transform == &t ? w : nullptr;
 }
 
 void PhysicsWorld::Resync(Transform& t) {
