@@ -175,20 +175,21 @@ void LabelDeclutter::LateUpdate() {
     // At the summit the team stands side by side, so a label beside one climber lands on the
     // next: there every label also keeps clear of every climber and of the screen's edges.
     _bodies.clear();
-    Box screen{};
-    if (summit) {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const Box screen = camera ? Box{glm::vec2(0.0f), glm::vec2(static_cast<float>(camera->PixelWidth()),
+                                                                static_cast<float>(camera->PixelHeight()))}
+                              : Box{};
+    if (summit)
         for (Label& label : _labels) {
             label.hasBody = label.atSummit && label.view->ClimberScreenBox(label.body.min, label.body.max);
             if (label.hasBody) _bodies.push_back(label.body);
         }
-        if (const Engine::Camera* camera = Engine::Camera::Main())
-            screen = {glm::vec2(0.0f), glm::vec2(static_cast<float>(camera->PixelWidth()), static_cast<float>(camera->PixelHeight()))};
-    }
     // Nearest first: the climber in front keeps its label. At the summit from left to right,
     // so that the labels of neighbours take alternate rows.
     std::sort(_labels.begin(), _labels.end(), [](const Label& a, const Label& b) {
         if (a.atSummit != b.atSummit) return b.atSummit;
-        if (a.atSummit && a.hasBody && b.hasBody) return a.body.min.x + a.body.max.x < b.body.min.x + b.body.max.x;
+        if (a.atSummit && a.hasBody != b.hasBody) return a.hasBody;
+        if (a.atSummit && a.hasBody) return a.body.min.x + a.body.max.x < b.body.min.x + b.body.max.x;
         return a.depth < b.depth;
     });
 
@@ -196,7 +197,9 @@ void LabelDeclutter::LateUpdate() {
     for (Label& label : _labels) {
         bool clear;
         bool moved = false;
-        if (label.atSummit) {
+        if (camera && FarOffScreen(label, *camera, screen)) {
+            clear = false;
+        } else if (label.atSummit) {
             const int last = label.view->SummitSpot();
             const int spot = PlaceAtSummit(label, screen);
             clear = spot >= 0;
@@ -213,6 +216,15 @@ void LabelDeclutter::LateUpdate() {
         const float next = clear ? std::min(1.0f, (moved ? 0.0f : alpha) + step) : 0.0f;
         if (next != alpha) label.group->SetAlpha(next);
     }
+}
+
+bool LabelDeclutter::FarOffScreen(const Label& label, const Engine::Camera& camera, const Box& screen) {
+    const Engine::Transform* target = label.view->Target();
+    if (!target) return false;
+    const glm::vec3 s = camera.WorldToScreenPoint(target->Position());
+    const glm::vec2 size = label.box.max - label.box.min;
+    return s.z <= 0.0f || s.x < screen.min.x - size.x || s.x > screen.max.x + size.x || s.y < screen.min.y - size.y ||
+           s.y > screen.max.y + size.y;
 }
 
 bool LabelDeclutter::ClearOfShown(const Box& at) const {
