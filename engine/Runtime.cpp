@@ -1,6 +1,7 @@
 #include "engine/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,7 @@ Runtime::~Runtime() {
     FreeAll();
     _modules.clear();
     _moduleIndex.clear();
+    _moduleSlots.clear();
     _modulePhases.clear();
     if (_next) {
         // A newer runtime is still alive: the statics are its own. It puts back what was
@@ -583,6 +585,16 @@ void Runtime::FreeDestroyed() {
         r.handle.destroy();
         return true;
     });
+}
+
+std::size_t Runtime::NextModuleSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Runtime::RememberModule(std::size_t slot, RuntimeModule* module) {
+    if (slot >= _moduleSlots.size()) _moduleSlots.resize(slot + 1, nullptr);
+    _moduleSlots[slot] = module;
 }
 
 void Runtime::AddModule(std::type_index type, std::unique_ptr<RuntimeModule> module) {

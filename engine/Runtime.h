@@ -253,17 +253,27 @@ public:
     /// The module of type T, created on first use (see ModulePhase for the order they run in).
     template <class T>
     T& GetModule() {
+        const std::size_t slot = ModuleSlot<T>();
+        if (slot < _moduleSlots.size() && _moduleSlots[slot]) return static_cast<T&>(*_moduleSlots[slot]);
         auto it = _moduleIndex.find(typeid(T));
-        if (it != _moduleIndex.end()) return static_cast<T&>(*it->second);
+        if (it != _moduleIndex.end()) {
+            RememberModule(slot, it->second);
+            return static_cast<T&>(*it->second);
+        }
         auto module = std::make_unique<T>();
         T& raw = *module;
         AddModule(typeid(T), std::move(module));
+        RememberModule(slot, &raw);
         return raw;
     }
     template <class T>
     T* FindModule() {
+        const std::size_t slot = ModuleSlot<T>();
+        if (slot < _moduleSlots.size() && _moduleSlots[slot]) return static_cast<T*>(_moduleSlots[slot]);
         auto it = _moduleIndex.find(typeid(T));
-        return it == _moduleIndex.end() ? nullptr : static_cast<T*>(it->second);
+        if (it == _moduleIndex.end()) return nullptr;
+        RememberModule(slot, it->second);
+        return static_cast<T*>(it->second);
     }
 
     // Routines (used by Component) ----------------------------------------------------------
@@ -312,6 +322,15 @@ private:
     /// Calls visit on every live component that was never created; stops when visit returns true.
     void ForEachUncreated(const std::function<bool(Component&)>& visit) const;
     void AddModule(std::type_index type, std::unique_ptr<RuntimeModule> module);
+    // Modules are asked for many times a frame (the camera's projection, a canvas's scale): a
+    // small number per module type, the same in every runtime, makes that an array read
+    // instead of a map search that compares type names.
+    static std::size_t NextModuleSlot();
+    template <class T> static std::size_t ModuleSlot() {
+        static const std::size_t slot = NextModuleSlot();
+        return slot;
+    }
+    void RememberModule(std::size_t slot, RuntimeModule* module);
     SceneObject* InstantiateWith(const ObjectTemplate& t, Transform* parent, const glm::vec3* position,
                                  const glm::quat* rotation);
     void DetachFromContainer(SceneObject& o, std::unique_ptr<SceneObject>& out);
@@ -385,6 +404,7 @@ private:
     std::vector<std::unique_ptr<RuntimeModule>> _modules;  // ModulePhase order, then first use
     std::vector<ModulePhase> _modulePhases;                // parallel to _modules
     std::map<std::type_index, RuntimeModule*> _moduleIndex;
+    std::vector<RuntimeModule*> _moduleSlots;  // by ModuleSlot<T>(), what _moduleIndex says
 
     Runtime* _previous = nullptr;  // the runtime that was current before this one
     Runtime* _next = nullptr;      // the one made while this one was current

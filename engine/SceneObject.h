@@ -85,7 +85,10 @@ private:
     void PrepareComponent(Component& component);
     // Interface and physics code asks the same objects for the same component types every
     // frame; a dynamic_cast over every component each time was a tenth of the frame. The last
-    // few answers (misses too) are kept while no component anywhere joined or left.
+    // few answers (misses too) are kept while no component anywhere joined or left: room for
+    // the eight or so types one interface object is asked for in a frame (its text, rect,
+    // canvas group, view, the canvas looked for above it), since fewer slots taken in turn
+    // dropped each answer just before it was asked for again.
     template <class T> static inline const char kTypeTag = 0;
     struct CachedLookup {
         const void* type = nullptr;
@@ -102,7 +105,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;
     mutable std::uint64_t _lookupEpoch = 0;
-    mutable CachedLookup _lookups[4];
+    mutable CachedLookup _lookups[8];
     mutable std::uint8_t _nextLookup = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;

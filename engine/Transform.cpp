@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -20,6 +23,26 @@ float Wrap360(float degrees) {
     if (d < 0.0f) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
     return d;
+}
+
+// a * b, four rows at once: each lane does glm's own sum for its row in glm's order
+// (((a0 * b0 + a1 * b1) + a2 * b2) + a3 * b3), so every element has the very bits glm gives.
+inline glm::mat4 Multiply(const glm::mat4& a, const glm::mat4& b) {
+#if defined(__SSE__)
+    const __m128 a0 = _mm_loadu_ps(&a[0][0]), a1 = _mm_loadu_ps(&a[1][0]), a2 = _mm_loadu_ps(&a[2][0]),
+                 a3 = _mm_loadu_ps(&a[3][0]);
+    glm::mat4 out;
+    for (int i = 0; i < 4; ++i) {
+        __m128 r = _mm_mul_ps(a0, _mm_set1_ps(b[i][0]));
+        r = _mm_add_ps(r, _mm_mul_ps(a1, _mm_set1_ps(b[i][1])));
+        r = _mm_add_ps(r, _mm_mul_ps(a2, _mm_set1_ps(b[i][2])));
+        r = _mm_add_ps(r, _mm_mul_ps(a3, _mm_set1_ps(b[i][3])));
+        _mm_storeu_ps(&out[i][0], r);
+    }
+    return out;
+#else
+    return a * b;
+#endif
 }
 }  // namespace
 
@@ -66,11 +89,14 @@ void Transform::MarkDirty() {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (_dirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                          glm::scale(glm::mat4(1.0f), _localScale);
+        // The bones the IK moves are rebuilt several times a frame: the products go four
+        // lanes at a time, the same sums as translate * rotation * scale would do.
+        const glm::mat4 local =
+            Multiply(Multiply(glm::translate(glm::mat4(1.0f), _localPosition), glm::mat4_cast(_localRotation)),
+                     glm::scale(glm::mat4(1.0f), _localScale));
         if (const Transform* p = Parent()) {
-            _world = p->LocalToWorld() * local;
-            _worldRotation = glm::normalize(p->Rotation() * _localRotation);
+            _world = Multiply(p->LocalToWorld(), local);
+            _worldRotation = glm::normalize(p->_worldRotation * _localRotation);
         } else {
             _world = local;
             _worldRotation = _localRotation;

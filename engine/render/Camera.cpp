@@ -85,7 +85,11 @@ int Camera::PixelWidth() const { return GetRuntime().GetModule<Screen>().Width()
 int Camera::PixelHeight() const { return GetRuntime().GetModule<Screen>().Height(); }
 
 glm::vec2 Camera::HalfExtents() const {
-    const float halfHeight = _orthographic ? _orthographicSize : std::tan(_fieldOfView * kDegToRad * 0.5f);
+    if (!_orthographic && _tanFieldOfView != _fieldOfView) {
+        _tanHalfHeight = std::tan(_fieldOfView * kDegToRad * 0.5f);
+        _tanFieldOfView = _fieldOfView;
+    }
+    const float halfHeight = _orthographic ? _orthographicSize : _tanHalfHeight;
     return {halfHeight * Aspect(), halfHeight};
 }
 

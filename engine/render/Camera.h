@@ -74,6 +74,9 @@ private:
     bool _countsAsMain = true;
     bool _orthographic = false;
     float _fieldOfView = 60.0f;
+    // tan of half the field of view, for the field of view it was taken at: every projected
+    // label point needs it.
+    mutable float _tanFieldOfView = -1.0f, _tanHalfHeight = 0.0f;
     float _orthographicSize = 5.0f;
     float _near = 0.3f;
     float _far = 1000.0f;

@@ -98,6 +98,24 @@ const std::vector<Text::GlyphQuad>& Text::Glyphs() {
     return _glyphs;
 }
 
+bool Text::GlyphBounds(glm::vec2& min, glm::vec2& max) {
+    LayOut();
+    if (_glyphs.empty()) return false;
+    if (!_boundsValid) {
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const GlyphQuad& q : _glyphs) {
+            lo = glm::min(lo, glm::min(q.min, q.max));
+            hi = glm::max(hi, glm::max(q.min, q.max));
+        }
+        _boundsMin = lo;
+        _boundsMax = hi;
+        _boundsValid = true;
+    }
+    min = _boundsMin;
+    max = _boundsMax;
+    return true;
+}
+
 glm::vec2 Text::PreferredSize() {
     LayOut();
     return _preferred;
@@ -124,6 +142,7 @@ void Text::LayOut() {
     _laidOutSize = rect.Size();
     _laidOutPixels = px;
     _glyphs.clear();
+    _boundsValid = false;
     // Labels are reused with other numbers: room for a short line up front, so a longer
     // number on a pooled label does not grow the buffer mid-climb.
     _glyphs.reserve(std::max<size_t>(_text.size(), kGlyphRoom));

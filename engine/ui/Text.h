@@ -50,6 +50,9 @@ public:
     /// The glyphs as drawn now (laid out again when anything they depend on changed).
     /// Transient: valid until the next change.
     const std::vector<GlyphQuad>& Glyphs();
+    /// The box around every corner of Glyphs(), in the element's own plane; false when no
+    /// glyph shows. Kept with the layout, so asking again costs no walk over the glyphs.
+    bool GlyphBounds(glm::vec2& min, glm::vec2& max);
     /// Width of the widest line and height of all shown lines, canvas units.
     glm::vec2 PreferredSize();
     /// Whether the whole text shows inside its rectangle: no line dropped by truncation and no
@@ -76,6 +79,8 @@ private:
     glm::vec2 _laidOutSize{-1.0f};
     int _laidOutPixels = 0;
     std::vector<GlyphQuad> _glyphs;
+    glm::vec2 _boundsMin{0.0f}, _boundsMax{0.0f};
+    bool _boundsValid = false;  // the two above are those of _glyphs
     glm::vec2 _preferred{0.0f};
     bool _fits = true;
 };

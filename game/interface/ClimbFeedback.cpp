@@ -90,6 +90,7 @@ void ClimbFeedback::OnUnitSetup(Unit& unit) {
     UnitLevelView* view = ui ? ui->SpawnUnitLevelView() : nullptr;
     if (!view) return;
     unit.SetLevelView(view);
+    view->SetClimber(&unit);
     view->Init(&unit.LevelUiPivot());
     view->GetObject().SetActive(true);
     view->UpdateLevelText(unit.Level());

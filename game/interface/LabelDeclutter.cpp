@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/climbers/Unit.h"
 #include "game/interface/EarningTextView.h"
 #include "game/interface/UnitLevelView.h"
 
@@ -20,6 +21,24 @@ void LabelDeclutter::AddWorldObstacle(Engine::Text* text) {
 }
 
 bool LabelDeclutter::InkBox(Engine::Text& text, bool worldSpace, Box& out) {
+    if (!worldSpace) {
+        // A label on the screen canvas turns no corner of its plane over another (scale and
+        // shift only), so the extremes of its glyphs' corners are those of their box: four
+        // points instead of four a glyph, with the same numbers.
+        glm::vec2 lo, hi;
+        if (!text.GlyphBounds(lo, hi)) return false;
+        const glm::mat4& toWorld = text.GetTransform().LocalToWorld();
+        if (toWorld[1][0] == 0.0f && toWorld[0][1] == 0.0f) {
+            glm::vec2 min(1e9f), max(-1e9f);
+            for (glm::vec2 c : {lo, hi, glm::vec2(lo.x, hi.y), glm::vec2(hi.x, lo.y)}) {
+                const glm::vec2 p = glm::vec2(toWorld * glm::vec4(c, 0.0f, 1.0f));
+                min = glm::min(min, p);
+                max = glm::max(max, p);
+            }
+            out = {min, max};
+            return true;
+        }
+    }
     const auto& glyphs = text.Glyphs();
     if (glyphs.empty()) return false;
     const glm::mat4& toWorld = text.GetTransform().LocalToWorld();
@@ -122,36 +141,124 @@ void LabelDeclutter::LateUpdate() {
     PlaceEarnings();
 
     Engine::SceneObject& container = GetObject();
+    bool summit = false;
     for (size_t i = 0; i < container.ChildCount(); ++i) {
         Engine::SceneObject& o = container.Child(i);
-        if (!o.ActiveInHierarchy() || !o.GetComponent<UnitLevelView>()) continue;
+        if (!o.ActiveInHierarchy()) continue;
+        auto* view = o.GetComponent<UnitLevelView>();
         auto* group = o.GetComponent<Engine::CanvasGroup>();
-        if (!group) continue;
         // The rectangle where its follower put it this frame (WorldCorners would lay the
         // chain out again, with a buffer each call).
         auto* rect = o.GetComponent<Engine::RectTransform>();
-        if (!rect) continue;
+        if (!view || !group || !rect) continue;
         const Engine::UiRect r = rect->Rect();
         const glm::mat4& toScreen = o.GetTransform().LocalToWorld();
         const glm::vec2 a = glm::vec2(toScreen * glm::vec4(r.min, 0.0f, 1.0f));
         const glm::vec2 b = glm::vec2(toScreen * glm::vec4(r.max, 0.0f, 1.0f));
-        _labels.push_back({group, {glm::min(a, b), glm::max(a, b)}, o.GetTransform().Position().z});
+        const Unit* climber = view->Climber();
+        const bool atSummit = climber && climber->State() == UnitState::FinishAnimation;
+        if (!atSummit) view->SetSummitSpot(-1);
+        summit = summit || atSummit;
+        _labels.push_back({group, view, {glm::min(a, b), glm::max(a, b)}, o.GetTransform().Position().z, atSummit, false, {}});
     }
-    // Nearest first: the climber in front keeps its label.
-    std::sort(_labels.begin(), _labels.end(), [](const Label& a, const Label& b) { return a.depth < b.depth; });
+    // At the summit the team stands side by side, so a label beside one climber lands on the
+    // next: there every label also keeps clear of every climber and of the screen's edges.
+    _bodies.clear();
+    Box screen{};
+    if (summit) {
+        for (Label& label : _labels) {
+            label.hasBody = label.atSummit && label.view->ClimberScreenBox(label.body.min, label.body.max);
+            if (label.hasBody) _bodies.push_back(label.body);
+        }
+        if (const Engine::Camera* camera = Engine::Camera::Main())
+            screen = {glm::vec2(0.0f), glm::vec2(static_cast<float>(camera->PixelWidth()), static_cast<float>(camera->PixelHeight()))};
+    }
+    // Nearest first: the climber in front keeps its label. At the summit from left to right,
+    // so that the labels of neighbours take alternate rows.
+    std::sort(_labels.begin(), _labels.end(), [](const Label& a, const Label& b) {
+        if (a.atSummit != b.atSummit) return b.atSummit;
+        if (a.atSummit && a.hasBody && b.hasBody) return a.body.min.x + a.body.max.x < b.body.min.x + b.body.max.x;
+        return a.depth < b.depth;
+    });
 
     const float step = GetRuntime().GetTime().UnscaledDeltaTime() / kFadeSeconds;
-    for (const Label& label : _labels) {
-        const auto covers = [&](const Box& b) { return label.box.Overlaps(b); };
-        const bool clear = std::none_of(_fixed.begin(), _fixed.end(), covers) &&
-                           std::none_of(_shown.begin(), _shown.end(), covers);
+    for (Label& label : _labels) {
+        bool clear;
+        bool moved = false;
+        if (label.atSummit) {
+            const int last = label.view->SummitSpot();
+            const int spot = PlaceAtSummit(label, screen);
+            clear = spot >= 0;
+            // Staying beside the chest on arrival is no jump.
+            moved = clear && spot != last && !(last < 0 && spot == 0);
+            if (clear) label.view->SetSummitSpot(spot);
+        } else {
+            clear = ClearOfShown(label.box);
+        }
         if (clear) _shown.push_back(label.box);
         const float alpha = label.group->Alpha();
-        const float target = clear ? 1.0f : 0.0f;
-        // Hidden at once when covered, so no label ever shows over another; back in gently.
-        const float next = clear ? std::min(target, alpha + step) : 0.0f;
+        // Hidden at once when covered, so no label ever shows over another; back in gently,
+        // also after a jump to another spot.
+        const float next = clear ? std::min(1.0f, (moved ? 0.0f : alpha) + step) : 0.0f;
         if (next != alpha) label.group->SetAlpha(next);
     }
+}
+
+bool LabelDeclutter::ClearOfShown(const Box& at) const {
+    const auto covers = [&](const Box& b) { return at.Overlaps(b); };
+    return std::none_of(_fixed.begin(), _fixed.end(), covers) && std::none_of(_shown.begin(), _shown.end(), covers);
+}
+
+int LabelDeclutter::PlaceAtSummit(Label& label, const Box& screen) {
+    const glm::vec2 size = label.box.max - label.box.min;
+    const auto inside = [&](const Box& b) {
+        return b.min.x >= screen.min.x && b.min.y >= screen.min.y && b.max.x <= screen.max.x && b.max.y <= screen.max.y;
+    };
+    const auto free = [&](const Box& b) {
+        return inside(b) && ClearOfShown(b) && std::none_of(_bodies.begin(), _bodies.end(), [&](const Box& o) { return b.Overlaps(o); });
+    };
+    const Box& own = label.body;
+    // Spot 0 is where the follower put it, beside the chest as while climbing; spots 1 to
+    // kSummitRows are rows above the climber's reach, centred over it.
+    const auto spotBox = [&](int spot) {
+        if (spot == 0 || !label.hasBody) return label.box;
+        const float gap = kSummitGap * size.y;
+        const glm::vec2 min{0.5f * (own.min.x + own.max.x - size.x), own.max.y + gap + static_cast<float>(spot - 1) * (size.y + gap)};
+        return Box{min, min + size};
+    };
+    // Spots by preference: the rows from the lowest up (labels are placed from left to right,
+    // so those of close neighbours alternate), then beside the chest, which is left when a
+    // climber above blocks every row, as on the way over the top.
+    const auto spotOf = [](int rank) { return rank < kSummitRows ? rank + 1 : 0; };
+    const auto rankOf = [](int spot) { return spot == 0 ? kSummitRows : spot - 1; };
+    // Room to the sides: neighbours pass by sideways while the team walks in.
+    const auto roomy = [&](Box b) {
+        b.min.x -= kSummitRoom * size.y;
+        b.max.x += kSummitRoom * size.y;
+        return free(b);
+    };
+    int chosen = -1;
+    // A label keeps its spot while that stays free and moves to a better one only when that
+    // one is free with room around it: it settles low without hopping to and fro while the
+    // team walks in.
+    if (const int last = label.view->SummitSpot(); last >= 0 && last <= kSummitRows && free(spotBox(last))) {
+        chosen = last;
+        for (int rank = 0; rank < rankOf(last); ++rank)
+            if (roomy(spotBox(spotOf(rank)))) {
+                chosen = spotOf(rank);
+                break;
+            }
+    }
+    for (int rank = 0; chosen < 0 && rank <= kSummitRows; ++rank)
+        if (free(spotBox(spotOf(rank)))) chosen = spotOf(rank);
+    if (chosen < 0) return -1;
+    const Box to = spotBox(chosen);
+    if (to.min != label.box.min) {
+        Engine::Transform& t = label.group->GetTransform();
+        t.SetPosition(t.Position() + glm::vec3(to.min - label.box.min, 0.0f));
+        label.box = to;
+    }
+    return chosen;
 }
 
 }  // namespace Game

@@ -13,6 +13,8 @@ class Text;
 
 namespace Game {
 
+class UnitLevelView;
+
 /// Keeps the labels over the world from covering each other. After every frame's placement:
 ///
 /// The floating earnings come first. A new one shows only when the way it rises (from where
@@ -29,6 +31,16 @@ namespace Game {
 /// aside keeps every label that shows on its own climber; the team spreads out as it climbs,
 /// so most labels come back within moments.
 ///
+/// At the summit (a label's climber in its finish) the team stands side by side, where a label
+/// beside one climber would land on the next. There a label also keeps clear of every
+/// climber (UnitLevelView::ClimberScreenBox) and stays on the screen: it takes the lowest
+/// free of kSummitRows rows centred above its climber's reach, labels placed from left to
+/// right so that those of close neighbours stand in alternate rows, else beside its climber
+/// as while climbing (on the way over the top, where the climber above blocks every row). It
+/// keeps its spot while that stays free and takes a better one only when that is free with
+/// room to spare, so it does not hop to and fro; a label that changes spot fades in again
+/// there, and one with no free spot hides, as above.
+///
 /// Hiding is done with a CanvasGroup on each label (added to an earning that lacks one).
 ///
 /// Built in code: on the container of the level labels (each a UnitLevelView whose object has
@@ -39,6 +51,13 @@ public:
     static constexpr float kFadeSeconds = 0.15f;
     /// Room kept around a rising earning, in heights of its text.
     static constexpr float kEarningGap = 0.25f;
+    /// Rows above a climber that a label may take at the summit, and the room between rows
+    /// and above the climber's reach, in heights of the label.
+    static constexpr int kSummitRows = 3;
+    static constexpr float kSummitGap = 0.15f;
+    /// Room a better spot must have free to its sides before a label at the summit moves
+    /// there, in heights of the label.
+    static constexpr float kSummitRoom = 0.5f;
 
     // Authoring only.
     /// The container of the earning texts' pool (its children carry EarningTextView and Text).
@@ -58,8 +77,12 @@ private:
     };
     struct Label {
         Engine::CanvasGroup* group;
+        UnitLevelView* view;
         Box box;
         float depth;
+        bool atSummit;
+        bool hasBody;  // at the summit: its climber's box is known
+        Box body;
     };
     struct Earning {
         Engine::CanvasGroup* group;
@@ -73,6 +96,11 @@ private:
         bool shown;
     };
     void PlaceEarnings();
+    /// Moves a label whose climber stands at the summit to the first free spot (see the class
+    /// comment) and returns it; -1 when none is free (the label stays and hides).
+    int PlaceAtSummit(Label& label, const Box& screen);
+    /// Clear of the earnings and readouts that show and of the labels shown so far.
+    bool ClearOfShown(const Box& at) const;
     /// The text's glyphs' bounds on the screen (pixels); false when it shows nothing.
     static bool InkBox(Engine::Text& text, bool worldSpace, Box& out);
 
@@ -83,6 +111,7 @@ private:
     std::vector<Label> _labels;
     std::vector<Box> _shown;
     std::vector<Box> _readouts;
+    std::vector<Box> _bodies;  // the climbers at the summit
     std::vector<Earning> _earnings;
     std::vector<Box> _shownSweeps;
     std::vector<Verdict> _verdicts, _nextVerdicts;

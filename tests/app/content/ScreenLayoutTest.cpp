@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RuntimeFixture.h"
+#include "ScreenBoxes.h"
 #include "TextInk.h"
 #include "app/Scenes.h"
 #include "engine/PreferenceStore.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/DropShadow.h"
 #include "engine/ui/TextOutline.h"
+#include "game/climbers/Unit.h"
 #include "game/climbers/UnitsMergeController.h"
 #include "game/interface/UIManager.h"
 #include "game/flow/LevelManager.h"
@@ -39,6 +41,8 @@ struct Box {
 std::ostream& operator<<(std::ostream& os, const Box& b) {
     return os << "(" << b.min.x << ", " << b.min.y << ")-(" << b.max.x << ", " << b.max.y << ")";
 }
+
+Box FromScreen(const ScreenTests::ScreenBox& b) { return b.Empty() ? Box{} : Box{b.min, b.max}; }
 
 // One thing drawn on the screen, in screen pixels.
 struct Piece {
@@ -221,6 +225,59 @@ TEST_P(ScreenLayoutTest, TheStartScreenAndTheClimbStayCleanAtTheExtremes) {
                 Frames(40);
                 Check("climbing, " + c);
             }
+}
+
+// The call to tap on the start screen (its backing, its text and the pointing hand) keeps
+// clear of the board's stepping discs and their sparks, of the team and its labels, of the
+// distance readout, and of every other control and readout, over a whole pulse: the board
+// reaches lowest on the widest view (a tablet's 3:4, also a wide window's middle).
+TEST_P(ScreenLayoutTest, TheCallToTapKeepsClearOfTheBoardTheTeamAndTheControls) {
+    for (int climbers : kClimbers) {
+        const std::string c = std::to_string(climbers) + " climbers on " + GetParam().name;
+        Load(1, 9'999, climbers);
+        Frames(60);  // the marker sparks of the empty places are up
+        Engine::SceneObject* ui = R().ActiveScene().FindRoot("UI");
+        Engine::SceneObject* play = ui->FindChild("StartPanel")->FindChild("PlayButton");
+        ASSERT_NE(play, nullptr);
+        for (int phase = 0; phase < 6; ++phase) {
+            const std::string when = c + ", +" + std::to_string(phase * 6) + " frames";
+            R().GetModule<Engine::CanvasSystem>().UpdateLayout();
+            // What the call is made of, as shown now.
+            std::vector<Piece> call;
+            Collect(*play, 1.0f, call);
+            ASSERT_GE(call.size(), 3u) << when << ": the backing, the text and the hand";
+            // What it must keep clear of.
+            std::vector<std::pair<Box, std::string>> others;
+            const Engine::SceneObject* board = R().ActiveScene().FindRoot("Board");
+            for (size_t i = 0; i < board->ChildCount(); ++i) {
+                const Engine::SceneObject& place = board->Child(i);
+                others.emplace_back(FromScreen(ScreenTests::DiscBox(place)), place.Name() + "'s disc");
+                for (const auto* unit : place.GetComponentsInChildren<Game::Unit>())
+                    others.emplace_back(FromScreen(ScreenTests::ClimberBox(unit->GetObject())), place.Name() + "'s climber");
+            }
+            Engine::SceneObject* labels = ui->FindChild("WorldLabels");
+            for (size_t i = 0; i < labels->ChildCount(); ++i)
+                if (labels->Child(i).ActiveInHierarchy())
+                    others.emplace_back(FromScreen(ScreenTests::RectBox(labels->Child(i))), "a level label");
+            if (const Engine::SceneObject* distance = R().ActiveScene().FindRoot("DistanceLabel"))
+                others.emplace_back(InkOf(*distance->FindChild("Text")->GetComponent<Engine::Text>(), true), "the distance readout");
+            std::vector<Piece> rest;
+            Collect(*ui, 1.0f, rest);
+            const Box screen{{0.0f, 0.0f}, {static_cast<float>(R().GetModule<Engine::Screen>().Width()),
+                                            static_cast<float>(R().GetModule<Engine::Screen>().Height())}};
+            for (const Piece& p : rest)
+                if (p.object != play && !IsAncestor(play, p.object) && p.box.Area() < 0.9f * screen.Area())
+                    others.emplace_back(p.box, p.path);
+            for (const Piece& a : call) {
+                EXPECT_TRUE(a.box.min.x >= 0.0f && a.box.max.x <= screen.max.x && a.box.min.y >= 0.0f && a.box.max.y <= screen.max.y)
+                    << when << ": " << a.path << " leaves the screen: " << a.box;
+                for (const auto& [box, name] : others)
+                    EXPECT_FALSE(a.box.Overlaps(box)) << when << ": " << a.path << " " << a.box << " covers " << name << " " << box;
+            }
+            if (HasFailure()) return;
+            Frames(6);
+        }
+    }
 }
 
 // The longest amounts ("2.1b$") from the strongest climbers, one climber and a full team.

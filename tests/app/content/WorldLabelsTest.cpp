@@ -1,5 +1,5 @@
 // The labels over the world in the real scene: a limp climber's level label stays over its
-// body; labels never cover each other.
+// body; labels never cover each other; at the summit they keep clear of every climber.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "RuntimeFixture.h"
+#include "ScreenBoxes.h"
 #include "TextInk.h"
 #include "app/Scenes.h"
 #include "engine/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
@@ -38,6 +40,16 @@ Box InkOf(Engine::Text& text, bool world) {
 class WorldLabelsTest : public RuntimeFixture {
 protected:
     void Load(int climbers) {
+        LoadWith(climbers);
+    }
+    // With fast and untiring tuning a climb to the summit takes seconds.
+    void LoadFast(int climbers) {
+        R().GetResources().AddText(
+            "UpgradesSettings",
+            R"({"baseSpeed": 10, "TirednessExponentialMultiplier": 0, "MinTirednessIncrese": 0, "MaxTirednessIncrese": 1000})");
+        LoadWith(climbers);
+    }
+    void LoadWith(int climbers) {
         R().Prefs().SetInt("tutorial_compliete", 1);
         R().Prefs().SetInt("tutorial_already_lost", 1);
         RegisterScenes(R());
@@ -214,5 +226,66 @@ TEST_F(WorldLabelsTest, ALimpClimbersLabelStaysOverItsBody) {
     EXPECT_GT(farthest, 0.5f) << "the body never left its climber's place: the case is not shown";
     R().GetInput().SetKeyHeld(Engine::Key::Space, false);
 }
+
+// A portrait phone of 19.5:9, a 3:4 tablet and a wide window (the 3:4 view in its middle).
+struct ScreenSize {
+    const char* name;
+    int width, height;
+};
+
+class WorldLabelsAtTheSummitTest : public WorldLabelsTest, public ::testing::WithParamInterface<ScreenSize> {};
+
+// After the win the team climbs over the top, walks onto the ledge and stands there side by
+// side, waving, the leader planting its flag, until the clouds cover the view. Every label
+// that shows meanwhile is clear of every climber (its skinned body as drawn, its flag) and of
+// the other labels and on the screen; while the team stands, every label shows.
+TEST_P(WorldLabelsAtTheSummitTest, LabelsKeepClearOfEveryClimberAndOfEachOther) {
+    for (int climbers : {1, 6}) {
+        const std::string c = std::to_string(climbers) + " climbers on " + GetParam().name;
+        Relaunch();
+        R().GetModule<Engine::Screen>().FitSurface(GetParam().width, GetParam().height);
+        LoadFast(climbers);
+        Level().Play();
+        R().GetInput().SetKeyHeld(Engine::Key::Space, true);
+        for (int i = 0; i < 60 * 60 && Level().Stage() == Game::LevelStage::Playing; ++i) Frames(1);
+        R().GetInput().SetKeyHeld(Engine::Key::Space, false);
+        ASSERT_EQ(Level().Stage(), Game::LevelStage::Finish) << c;
+        const auto& view = R().GetModule<Engine::Screen>();
+        const Box screen{{0.0f, 0.0f}, {static_cast<float>(view.Width()), static_cast<float>(view.Height())}};
+        Engine::SceneObject& clouds = Ui("CloudsOverlay");
+        int checked = 0, allShown = 0;
+        for (int frame = 0; frame < 60 * 12 && !clouds.ActiveInHierarchy(); frame += 3) {
+            Frames(3);
+            const std::string when = c + ", " + std::to_string(frame / 60.0f) + " s after the win";
+            std::vector<std::pair<ScreenTests::ScreenBox, std::string>> bodies;
+            for (const auto& unit : Level().UnitsMovementController()->Units())
+                if (unit) bodies.emplace_back(ScreenTests::ClimberBox(unit->GetObject()), "the climber of Lvl " + std::to_string(unit->Level()));
+            const std::vector<Seen> labels = Labels();
+            ASSERT_EQ(labels.size(), static_cast<size_t>(climbers)) << when;
+            allShown += std::all_of(labels.begin(), labels.end(), [](const Seen& l) { return l.alpha >= 0.99f; }) ? 1 : 0;
+            for (size_t i = 0; i < labels.size(); ++i) {
+                const Seen& a = labels[i];
+                if (a.alpha <= 0.0f) continue;
+                ++checked;
+                EXPECT_TRUE(a.box.min.x >= 0.0f && a.box.min.y >= 0.0f && a.box.max.x <= screen.max.x && a.box.max.y <= screen.max.y)
+                    << when << ": a label leaves the screen";
+                const ScreenTests::ScreenBox box{a.box.min, a.box.max};
+                for (const auto& [body, name] : bodies)
+                    EXPECT_FALSE(box.Overlaps(body)) << when << ": a label " << box << " covers " << name << " " << body;
+                for (size_t j = i + 1; j < labels.size(); ++j)
+                    if (labels[j].alpha > 0.0f) EXPECT_FALSE(a.box.Overlaps(labels[j].box)) << when << ": two labels overlap";
+            }
+            if (HasFailure()) return;
+        }
+        // The team stands for a while before the clouds (the walk in takes 8 to 10 s).
+        EXPECT_GE(allShown, 20) << c << ": not one second with every label showing";
+        EXPECT_GT(checked, 100) << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorldLabelsAtTheSummitTest,
+                         ::testing::Values(ScreenSize{"Phone", 1080, 2340}, ScreenSize{"Tablet", 1536, 2048},
+                                           ScreenSize{"Wide", 960, 540}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
