@@ -206,7 +206,7 @@ bool Autoplayer::Buy(Game::LevelManager& level, Purchase purchase) {
     });
 }
 
-std::vector<Autoplayer::Purchase> Autoplayer::BuyBetweenAttempts() {
+std::vector<Autoplayer::Purchase> Autoplayer::BuyBetweenAttempts(bool afterLoss) {
     std::vector<Purchase> bought;
     Game::LevelManager* level = Game::LevelManager::Instance();
     if (!level) return bought;
@@ -215,18 +215,24 @@ std::vector<Autoplayer::Purchase> Autoplayer::BuyBetweenAttempts() {
         if (buttons && !VisibleButton(_runtime, p)) return false;
         return Allowed(*level, p) && Price(*level, p) <= level->MoneyObserver().Money();
     };
+    // A player who has just lost wants to climb further next time: one climb upgrade comes
+    // before the board then. Feeding the board first, a lost attempt's money can all go to
+    // climbers and the next attempt meets the same wall; after a win the board comes first.
+    bool climbUpgradeFirst = afterLoss;
     // Every purchase raises its own price, so the loop ends; the cap guards a zero price.
     for (int guard = 0; guard < 10000; ++guard) {
+        const bool speed = affordable(Purchase::Speed), stamina = affordable(Purchase::Stamina);
+        const Purchase cheaperUpgrade =
+            speed && (!stamina || Price(*level, Purchase::Speed) <= Price(*level, Purchase::Stamina))
+                ? Purchase::Speed
+                : Purchase::Stamina;
         Purchase next;
-        if (affordable(Purchase::Merge)) next = Purchase::Merge;
+        if (climbUpgradeFirst && (speed || stamina)) next = cheaperUpgrade;
+        else if (affordable(Purchase::Merge)) next = Purchase::Merge;
         else if (affordable(Purchase::Climber)) next = Purchase::Climber;
-        else {
-            const bool speed = affordable(Purchase::Speed), stamina = affordable(Purchase::Stamina);
-            if (!speed && !stamina) break;
-            next = speed && (!stamina || Price(*level, Purchase::Speed) <= Price(*level, Purchase::Stamina))
-                       ? Purchase::Speed
-                       : Purchase::Stamina;
-        }
+        else if (speed || stamina) next = cheaperUpgrade;
+        else break;
+        climbUpgradeFirst = false;
         Announce(BuyAction(next));
         if (!Buy(*level, next)) break;
         bought.push_back(next);
@@ -362,7 +368,8 @@ int Autoplayer::Run(std::FILE* out, std::FILE* progress) {
         // A fresh install's first attempt has no purchase buttons; a bare level without
         // buttons learns that from the tutorial's saved flags.
         const bool buttons = _runtime.FindComponent<Game::UpgradeButton>(true) != nullptr;
-        if (buttons || attempt > 1 || !PurchaseButtonsHidden(_runtime.Prefs())) BuyBetweenAttempts();
+        if (buttons || attempt > 1 || !PurchaseButtonsHidden(_runtime.Prefs()))
+            BuyBetweenAttempts(!_results.empty() && _results.back().result == "lost");
         const AttemptResult result = PlayAttempt(attempt);
         if (_stopped) break;
         _results.push_back(result);

@@ -94,9 +94,11 @@ public:
 
     /// Steps until a level is ready to play (stage Start); false when none came within 10 s.
     bool WaitForLevel();
-    /// Spends the balance: merge when it can, else climbers while places are free, else the
-    /// cheaper of speed and stamina; until nothing more is affordable. Returns what it bought.
-    std::vector<Purchase> BuyBetweenAttempts();
+    /// Spends the balance: after a lost attempt first one climb upgrade (the cheaper of speed
+    /// and stamina) when one is affordable; then a merge when it can, else climbers while
+    /// places are free, else the cheaper of speed and stamina; until nothing more is
+    /// affordable. Returns what it bought.
+    std::vector<Purchase> BuyBetweenAttempts(bool afterLoss = false);
     /// Presses play, taps until the attempt ends, steps a little past the end. The result is
     /// read from the saved progress. Does not restart.
     AttemptResult PlayAttempt(int attempt);

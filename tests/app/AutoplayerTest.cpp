@@ -57,14 +57,16 @@ TEST(AttemptResult, PrintsItsKeysInOrderWithOneDecimal) {
     for (const Case& c : cases) EXPECT_EQ(c.r.Line(), c.line);
 }
 
-// Each row: the board and balance before buying, what the player buys, and the board after.
-TEST_F(AutoplayerTest, BuysMergesFirstThenClimbersThenTheCheaperUpgrade) {
+// Each row: the board and balance before buying, whether the attempt before was lost, what
+// the player buys, and the board after.
+TEST_F(AutoplayerTest, BuysMergesFirstThenClimbersThenTheCheaperUpgradeAndAfterALossOneUpgradeBefore) {
     struct Case {
         const char* what;
         std::vector<int> board;
         int money;
         std::vector<Purchase> bought;
         std::vector<int> boardAfter;
+        bool afterLoss = false;
     };
     // Default prices: climber 100 (+250 each), merge 300 (+750), speed and stamina 250 (+250).
     const Case cases[] = {
@@ -76,6 +78,14 @@ TEST_F(AutoplayerTest, BuysMergesFirstThenClimbersThenTheCheaperUpgrade) {
          {Purchase::Speed, Purchase::Stamina}, {1, 2, 3, 4, 5, 6}},
         {"an unaffordable merge does not stop a cheaper climber", {1, 1, 1, 0, 0, 0}, 299, {Purchase::Climber},
          {1, 1, 1, 1, 0, 0}},
+        {"not after a loss: the board takes what the upgrade would", {1, 1, 1, 0, 0, 0}, 250 + 300,
+         {Purchase::Merge, Purchase::Climber}, {2, 1, 0, 0, 0, 0}},
+        {"after a loss: one climb upgrade, then the board", {1, 1, 1, 0, 0, 0}, 250 + 300,
+         {Purchase::Speed, Purchase::Merge}, {2, 0, 0, 0, 0, 0}, true},
+        {"after a loss only one upgrade goes first", {1, 0, 0, 0, 0, 0}, 250 + 100 + 350 + 250,
+         {Purchase::Speed, Purchase::Climber, Purchase::Climber, Purchase::Stamina}, {1, 1, 1, 0, 0, 0}, true},
+        {"after a loss with no upgrade affordable: the board as ever", {1, 1, 1, 0, 0, 0}, 249, {Purchase::Climber},
+         {1, 1, 1, 1, 0, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,8 +96,40 @@ TEST_F(AutoplayerTest, BuysMergesFirstThenClimbersThenTheCheaperUpgrade) {
         Start();
         Frames(1);
         Autoplayer player(R(), {});
-        EXPECT_EQ(player.BuyBetweenAttempts(), c.bought);
+        EXPECT_EQ(player.BuyBetweenAttempts(c.afterLoss), c.bought);
         EXPECT_EQ(SavedLevels(), c.boardAfter);
+    }
+}
+
+// The run tells BuyBetweenAttempts how the attempt before ended: after a loss the first
+// purchase is a climb upgrade, after a win the board's.
+TEST_F(AutoplayerTest, TheRunBuysAClimbUpgradeFirstOnlyAfterALostAttempt) {
+    struct Case {
+        const char* upgrades;
+        const char* result;
+        const char* firstBuy;
+    };
+    const Case cases[] = {{kTiringUpgrades, "lost", "buy:speed"}, {GameTest::kRestfulUpgradesJson, "won", "buy:climber"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        FreshRuntime();
+        Prefs().SetInt("Money", 900);
+        Start(c.upgrades);
+        Autoplayer::Options options;
+        options.attempts = 2;
+        options.tapsPerSecond = 6.0;
+        options.maxAttemptSeconds = 120.0;
+        Autoplayer player(R(), options);
+        int plays = 0;
+        std::string firstBuy;
+        player.onAction = [&](const std::string& action) {
+            if (action == Autoplayer::kActionPlay) ++plays;
+            else if (plays == 1 && firstBuy.empty() && action.rfind("buy:", 0) == 0) firstBuy = action;
+        };
+        ASSERT_EQ(player.Run(nullptr, nullptr), 0);
+        ASSERT_EQ(player.Results().size(), 2u);
+        EXPECT_EQ(player.Results()[0].result, c.result) << player.Results()[0].Line();
+        EXPECT_EQ(firstBuy, c.firstBuy);
     }
 }
 

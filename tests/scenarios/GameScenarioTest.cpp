@@ -57,7 +57,8 @@ protected:
 }  // namespace
 
 // A new player first only taps; from the second attempt on the buttons are there, the
-// autoplayer buys climbers and merges them, and level 1 falls within three attempts.
+// autoplayer buys climbers, level 1 falls within three attempts, and level 2's first
+// attempts merge the climbers.
 TEST_F(GameScenario, AFreshInstallLearnsToTapThenBuysMergesAndWinsLevelOne) {
     Boot();
     ASSERT_FALSE(R().FindComponents<Game::UpgradeButton>(true).empty()) << "the scene has purchase buttons";
@@ -81,24 +82,30 @@ TEST_F(GameScenario, AFreshInstallLearnsToTapThenBuysMergesAndWinsLevelOne) {
         if (attempt > 2) {
             ASSERT_TRUE(player.Restart());
         }
-        const std::vector<Autoplayer::Purchase> bought = player.BuyBetweenAttempts();
+        // As a run buys: after a lost attempt a climb upgrade first.
+        const AttemptResult& before = later.empty() ? first.back() : later.back();
+        const std::vector<Autoplayer::Purchase> bought = player.BuyBetweenAttempts(before.result == "lost");
         if (attempt == 2) {
             EXPECT_FALSE(bought.empty()) << "the first attempt's earnings buy something";
         }
         later.push_back(player.PlayAttempt(attempt));
     }
     SCOPED_TRACE(Lines(first) + Lines(later));
-    EXPECT_GE(Level().UpgradesSettings()->ClimbersLevel(), 2) << "climbers were bought";
+    EXPECT_GE(Level().UpgradesSettings()->ClimbersLevel(), 1) << "a climber was bought";
     ASSERT_FALSE(later.empty());
     EXPECT_EQ(later.back().result, "won");
     EXPECT_EQ(later.back().level, 1);
     EXPECT_EQ(Level().PrefsContainer().Level(), 1) << "the win saved the next level";
-    // The three climbers level 1 paid for are merged, at the latest before level 2's climb.
-    if (Level().UpgradesSettings()->MergeLevel() < 1) {
+    // Level 1 pays for a second climber; the third, and the merge of the three, come early in
+    // level 2.
+    for (int attempt = 4; attempt <= 6 && Level().UpgradesSettings()->MergeLevel() < 1; ++attempt) {
         ASSERT_TRUE(player.Restart());
-        player.BuyBetweenAttempts();
+        player.BuyBetweenAttempts(later.back().result == "lost");
+        if (Level().UpgradesSettings()->MergeLevel() < 1) later.push_back(player.PlayAttempt(attempt));
     }
+    SCOPED_TRACE(Lines(later));
     EXPECT_GE(Level().UpgradesSettings()->MergeLevel(), 1) << "a merge was bought";
+    EXPECT_GE(Level().UpgradesSettings()->ClimbersLevel(), 2) << "two climbers bought for it";
 }
 
 // After the win the next load plays level 2: its own sky and its own number.
