@@ -103,7 +103,7 @@ void BM_GameFrameHeadless(benchmark::State& state) {
     times.reserve(1 << 16);
     std::size_t allocations = 0, countedFrames = 0;
     std::size_t steadyAllocations = 0, steadyFrames = 0, chunkFrames = 0, chunkAllocations = 0;
-    double chunkWorst = 0.0;
+    double chunkWorst = 0.0, chunkTotal = 0.0;
     // ROPETEAM_TRACE_FRAME=n prints where the n-th timed frame allocates; =steady prints the first
     // few steady climbing frames that allocate at all.
     const char* traceEnv = std::getenv("ROPETEAM_TRACE_FRAME");
@@ -144,6 +144,7 @@ void BM_GameFrameHeadless(benchmark::State& state) {
                 ++chunkFrames;
                 chunkAllocations = std::max(chunkAllocations, made);
                 chunkWorst = std::max(chunkWorst, ms);
+                chunkTotal += ms;
             } else {
                 steadyAllocations += made;
                 ++steadyFrames;
@@ -158,6 +159,9 @@ void BM_GameFrameHeadless(benchmark::State& state) {
     state.counters["steady_allocs_per_frame"] = steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0.0;
     state.counters["chunk_frames"] = static_cast<double>(chunkFrames);
     state.counters["chunk_frame_worst_ms"] = chunkWorst;
+    // The worst of a handful is at the mercy of one preemption; the mean of them (the finish
+    // chunk's frames included) moves less between runs.
+    state.counters["chunk_frame_mean_ms"] = chunkFrames ? chunkTotal / static_cast<double>(chunkFrames) : 0.0;
     state.counters["chunk_frame_max_allocs"] = static_cast<double>(chunkAllocations);
 }
 BENCHMARK(BM_GameFrameHeadless)->ArgName("save_on_disk")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(6000);

@@ -670,6 +670,12 @@ PreferenceStore::AttachResult PreferenceStore::Attach(const std::string& path, s
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     _path = path;
     if constexpr (kHelperThread) _writer = Writer::Start(*this, path);
+    if (_writer) {
+        // The keys read from the file get their place in the helper's queue up front, as a new
+        // key does when first set.
+        std::lock_guard<std::mutex> file(_fileMutex);
+        for (const auto& [key, value] : _values) MakeQueueSlot(key);
+    }
     return AttachResult::Attached;
 }
 
@@ -729,7 +735,15 @@ std::string PreferenceStore::GetString(std::string_view key, const std::string& 
 
 PreferenceStore::Value& PreferenceStore::Slot(std::string_view key, PrefType type) {
     auto it = _values.find(key);
-    if (it == _values.end()) it = _values.emplace(std::string(key), Value{}).first;
+    if (it == _values.end()) {
+        it = _values.emplace(std::string(key), Value{}).first;
+        // Its place in the helper's queue too, now: the batch that carries its first change is
+        // then made in a frame without an allocation (a new key is rare, a batch a second is not).
+        if (_writer) {
+            std::lock_guard<std::mutex> file(_fileMutex);
+            MakeQueueSlot(it->first);
+        }
+    }
     Value& value = it->second;
     // Assigned in place, so that a key written again (the coins, every frame) allocates nothing.
     value.type = type;
@@ -831,6 +845,12 @@ void PreferenceStore::WriteSoon() {
     if (!InTransaction()) HandOff();
 }
 
+PreferenceStore::Queued& PreferenceStore::MakeQueueSlot(const std::string& key) {
+    auto it = _queue.find(key);
+    if (it == _queue.end()) it = _queue.emplace(key, Queued{}).first;
+    return it->second;
+}
+
 void PreferenceStore::HandOff() {
     if (!_writer) {
         // No helper thread (the web build, or it could not start): its work happens here.
@@ -848,11 +868,9 @@ void PreferenceStore::HandOff() {
         _queueDeleteAll = true;
         _deleteAllPending = false;
     }
-    auto slot = [this](const std::string& key) -> Queued& {
-        auto it = _queue.find(key);
-        if (it == _queue.end()) it = _queue.emplace(key, Queued{}).first;  // once per key
-        return it->second;
-    };
+    // Every key has its slot already (made when it was first set or read from the file); this
+    // makes one only for a key that came by another way.
+    auto slot = [this](const std::string& key) -> Queued& { return MakeQueueSlot(key); };
     for (const std::string& key : _deleted) {
         Queued& queued = slot(key);
         queued.erased = true;

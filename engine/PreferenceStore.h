@@ -221,6 +221,8 @@ private:
     bool Changed(Value& value, PrefWrite when);
     /// Moves every pending change to the helper's queue and wakes it (without a helper: writes).
     void HandOff();
+    /// The helper's queue entry for key, made when it has none. Holding _fileMutex.
+    Queued& MakeQueueSlot(const std::string& key);
     /// Takes the helper's unwritten queue back into the pending changes. Holding _fileMutex.
     void Reclaim();
     /// Writes every pending change (the helper's queue too) in one transaction, on this thread;

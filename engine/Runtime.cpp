@@ -189,7 +189,7 @@ void Runtime::WalkHooks(HookIndex& index, Skip skip, Call call) {
         index.madeFor = _componentsVersion;
     }
     // As a walk over all of _components as they stand now: what is added meanwhile waits for the
-    // next frame, what is destroyed meanwhile is skipped. The list is compacted only after the
+    // next frame (it has not started), what is destroyed meanwhile is skipped. The list is compacted only after the
     // frame's walks (FreeDestroyed), so the indices hold for the whole walk. By position, not
     // by iterator: a component made meanwhile may grow the index's buffer.
     for (size_t k = 0; k < index.at.size(); ++k) {
@@ -383,11 +383,22 @@ void Runtime::CreateComponent(Component& c) {
     c._created = true;
     c._listIndex = _components.size();
     _components.push_back(&c);
-    ++_componentsVersion;
     // The hook indices grow with the list, so that remaking one never allocates in a frame.
-    if (_updateIndex.at.capacity() < _components.capacity())
+    if (_updateIndex.at.capacity() < _components.capacity()) {
         for (HookIndex* index : {&_updateIndex, &_lateUpdateIndex, &_fixedUpdateIndex})
             index->at.reserve(_components.capacity());
+    }
+    // An index made for the list as it was takes the newcomer at its end, as a remake would:
+    // placing a chunk of hundreds of components never walks the whole scene again.
+    const std::uint64_t before = _componentsVersion++;
+    const auto append = [&](HookIndex& index, bool skip) {
+        if (index.madeFor != before) return;
+        if (!skip) index.at.push_back(static_cast<std::uint32_t>(c._listIndex));
+        index.madeFor = _componentsVersion;
+    };
+    append(_updateIndex, c._noUpdate);
+    append(_lateUpdateIndex, c._noLateUpdate);
+    append(_fixedUpdateIndex, c._noFixedUpdate);
     RunHook(c, "OnCreate", [&c] { c.OnCreate(); });
     if (c.IsAlive() && c._enabled && !c._enableCalled && c.GetObject().ActiveInHierarchy()) EnableComponent(c);
 }
@@ -519,9 +530,10 @@ void Runtime::RetireComponent(Component& c) {
     c._dying = true;
     if (!c._created) return;  // never created: it never heard OnCreate, so no OnDestroy either
     RunHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
+    // The hook indices stay as they are: walks pass over the hole, and the compaction at the
+    // end of the step takes it out of them.
     _components[c._listIndex] = nullptr;
     _componentsHaveHoles = true;
-    ++_componentsVersion;
 }
 
 void Runtime::DetachFromContainer(SceneObject& o, std::unique_ptr<SceneObject>& out) {
@@ -575,10 +587,31 @@ void Runtime::FreeDestroyed() {
     _retiredScenes.clear();
 
     if (_componentsHaveHoles) {
+        // Where each component will sit once the holes are gone: the hook indices that are up
+        // to date follow it there (dropping the holes), so they need no remake that would read
+        // every component of the scene.
+        const size_t first =
+            static_cast<size_t>(std::find(_components.begin(), _components.end(), nullptr) - _components.begin());
+        const std::uint64_t before = _componentsVersion++;
+        for (HookIndex* index : {&_updateIndex, &_lateUpdateIndex, &_fixedUpdateIndex}) {
+            if (index->madeFor != before) continue;
+            // The index lists positions in ascending order: one pass beside the list counts the
+            // holes before each.
+            size_t out = 0, position = first, kept = first;
+            for (const std::uint32_t at : index->at) {
+                if (at < first) {
+                    index->at[out++] = at;
+                    continue;
+                }
+                for (; position < at; ++position) kept += _components[position] ? 1 : 0;
+                if (_components[at]) index->at[out++] = static_cast<std::uint32_t>(kept);
+            }
+            index->at.resize(out);
+            index->madeFor = _componentsVersion;
+        }
         std::erase(_components, nullptr);
-        for (size_t i = 0; i < _components.size(); ++i) _components[i]->_listIndex = i;
+        for (size_t i = first; i < _components.size(); ++i) _components[i]->_listIndex = i;
         _componentsHaveHoles = false;
-        ++_componentsVersion;
     }
     std::erase_if(_routines, [](RunningRoutine& r) {
         if (!r.stopped) return false;

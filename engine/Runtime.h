@@ -369,8 +369,9 @@ private:
     std::vector<Component*> _components;   // creation order; nulled when destroyed
     // Where in _components the components that may have a per-frame hook sit, for each of
     // Update, LateUpdate and FixedUpdate: the frame's walks visit those, in the same order,
-    // instead of touching every component of the scene. Made again on the next walk whenever
-    // _components changes or a component shows it has no such hook.
+    // instead of touching every component of the scene. Kept up to date as components are
+    // created (appended), destroyed (a hole, skipped) and compacted away; made again on the
+    // next walk when the list is cleared or a component shows it has no such hook.
     struct HookIndex {
         std::vector<std::uint32_t> at;
         std::uint64_t madeFor = 0;

@@ -46,6 +46,13 @@ public:
     size_t ChildCount() const;
     /// The index-th live direct child. Precondition: index < ChildCount().
     SceneObject& Child(size_t index) const;
+    /// Calls f(child) for every live direct child, in the order of Child(0), Child(1), ... in
+    /// one walk (Child(i) counts from the first each time). f must not add or remove children
+    /// of this object.
+    template <class F> void ForEachChild(F&& f) const {
+        for (const auto& child : _children)
+            if (child->IsAlive()) f(*child);
+    }
     /// Makes room for this many children at once, so that taking them in later (re-parenting
     /// onto the object during play) allocates nothing.
     void ReserveChildren(size_t count) { _children.reserve(count); }

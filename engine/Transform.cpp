@@ -87,29 +87,22 @@ void Transform::MarkDirty() {
     for (auto& child : _owner._children) child->_transform.MarkDirty();
 }
 
-const glm::mat4& Transform::LocalToWorld() const {
-    if (_dirty) {
-        // The bones the IK moves are rebuilt several times a frame: the products go four
-        // lanes at a time, the same sums as translate * rotation * scale would do.
-        const glm::mat4 local =
-            Multiply(Multiply(glm::translate(glm::mat4(1.0f), _localPosition), glm::mat4_cast(_localRotation)),
-                     glm::scale(glm::mat4(1.0f), _localScale));
-        if (const Transform* p = Parent()) {
-            _world = Multiply(p->LocalToWorld(), local);
-            _worldRotation = glm::normalize(p->_worldRotation * _localRotation);
-        } else {
-            _world = local;
-            _worldRotation = _localRotation;
-        }
-        _dirty = false;
-        _version = ++g_worldVersion;
+const glm::mat4& Transform::Recompute() const {
+    // The bones the IK moves are rebuilt several times a frame: the products go four lanes at
+    // a time, the same sums as translate * rotation * scale would do.
+    const glm::mat4 local =
+        Multiply(Multiply(glm::translate(glm::mat4(1.0f), _localPosition), glm::mat4_cast(_localRotation)),
+                 glm::scale(glm::mat4(1.0f), _localScale));
+    if (const Transform* p = Parent()) {
+        _world = Multiply(p->LocalToWorld(), local);
+        _worldRotation = glm::normalize(p->_worldRotation * _localRotation);
+    } else {
+        _world = local;
+        _worldRotation = _localRotation;
     }
+    _dirty = false;
+    _version = ++g_worldVersion;
     return _world;
-}
-
-std::uint64_t Transform::Version() const {
-    LocalToWorld();
-    return _version;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -127,14 +120,9 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(_localRotation); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
 void Transform::SetPosition(const glm::vec3& p) {
     if (const Transform* parent = Parent()) SetLocalPosition(glm::vec3(glm::inverse(parent->LocalToWorld()) * glm::vec4(p, 1.0f)));
     else SetLocalPosition(p);
-}
-glm::quat Transform::Rotation() const {
-    LocalToWorld();
-    return _worldRotation;
 }
 void Transform::SetRotation(const glm::quat& q) {
     if (const Transform* parent = Parent()) SetLocalRotation(glm::inverse(parent->Rotation()) * q);

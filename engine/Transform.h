@@ -45,9 +45,12 @@ public:
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 Position() const;
+    glm::vec3 Position() const { return glm::vec3(LocalToWorld()[3]); }
     void SetPosition(const glm::vec3& p);
-    glm::quat Rotation() const;
+    glm::quat Rotation() const {
+        if (_dirty) Recompute();
+        return _worldRotation;
+    }
     void SetRotation(const glm::quat& q);
     glm::vec3 EulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
@@ -55,7 +58,8 @@ public:
     glm::vec3 LossyScale() const;
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
 
-    const glm::mat4& LocalToWorld() const;
+    // Read far more often than anything moves: the unmoved case stays at the caller.
+    const glm::mat4& LocalToWorld() const { return _dirty ? Recompute() : _world; }
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
@@ -72,7 +76,10 @@ public:
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
     /// Bumped whenever this transform's world pose may have changed (own or ancestor's edit).
-    std::uint64_t Version() const;
+    std::uint64_t Version() const {
+        if (_dirty) Recompute();
+        return _version;
+    }
     /// One watcher per transform (not owned; nullptr stops watching). The watcher must stop
     /// watching before it goes away.
     void SetWatcher(TransformWatcher* watcher) { _watcher = watcher; }
@@ -81,6 +88,8 @@ public:
 private:
     friend class Runtime;  // puts parked trees back as they were built
     void MarkDirty();
+    /// Works out the world pose again from the parent's and the local one.
+    const glm::mat4& Recompute() const;
 
     SceneObject& _owner;
     TransformWatcher* _watcher = nullptr;

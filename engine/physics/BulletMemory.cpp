@@ -16,13 +16,12 @@ constexpr std::size_t kLargest = 1024;   // above this, malloc as usual
 constexpr std::size_t kClasses = kLargest / kGrain;
 constexpr std::size_t kSlab = 16 * 1024;  // blocks of one size are cut from slabs of this many bytes
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
 struct SizeClass {
-    FreeBlock* free = nullptr;
-    std::size_t freeCount = 0;
+    // The free blocks' addresses, last freed on top. Kept apart from the blocks, so that
+    // taking or giving one back never reads or writes the block's own (cold) memory; room
+    // for every block cut so far, so a free never grows it.
+    std::vector<void*> free;
+    std::size_t cut = 0;     // blocks cut from slabs so far
     char* cursor = nullptr;  // the uncut rest of the newest slab
     char* end = nullptr;
 };
@@ -46,10 +45,9 @@ struct Heap {
         const std::size_t index = (size + kGrain - 1) / kGrain - 1;
         std::lock_guard<std::mutex> lock(mutex);
         SizeClass& c = classes[index];
-        if (c.free) {
-            FreeBlock* block = c.free;
-            c.free = block->next;
-            --c.freeCount;
+        if (!c.free.empty()) {
+            void* block = c.free.back();
+            c.free.pop_back();
             --freeBlocks;
             return block;
         }
@@ -69,9 +67,14 @@ struct Heap {
             slabs.insert(pos, at);
             c.cursor = slab;
             c.end = slab + kSlab;
+            // Room on the stack for this slab's blocks too, grown by half at least so that a
+            // slab seldom costs a second allocation.
+            const std::size_t room = c.cut + kSlab / bytes;
+            if (c.free.capacity() < room) c.free.reserve(std::max(room, c.free.capacity() * 3 / 2));
         }
         void* block = c.cursor;
         c.cursor += bytes;
+        ++c.cut;
         return block;
     }
 
@@ -83,10 +86,7 @@ struct Heap {
             auto pos = std::upper_bound(slabs.begin(), slabs.end(), at);
             if (pos != slabs.begin() && at - *(pos - 1) < kSlab) {
                 SizeClass& c = classes[slabClass[static_cast<std::size_t>(pos - 1 - slabs.begin())]];
-                auto* block = static_cast<FreeBlock*>(pointer);
-                block->next = c.free;
-                c.free = block;
-                ++c.freeCount;
+                c.free.push_back(pointer);
                 ++freeBlocks;
                 return;
             }
@@ -100,14 +100,16 @@ void ReserveBlocks(Heap& heap, std::size_t request, std::size_t count) {
     const std::size_t index = (request + kGrain - 1) / kGrain - 1;
     std::lock_guard<std::mutex> lock(heap.mutex);
     SizeClass& c = heap.classes[index];
-    while (c.freeCount < count) {
-        auto* block = static_cast<FreeBlock*>(heap.Cut(index));
+    while (c.free.size() < count) {
+        void* block = heap.Cut(index);
         if (!block) return;
-        block->next = c.free;
-        c.free = block;
-        ++c.freeCount;
+        c.free.push_back(block);
         ++heap.freeBlocks;
     }
+    // Room for the addresses of a few more slabs' blocks, so that the slabs play cuts later
+    // cost only their own allocation.
+    const std::size_t ahead = c.cut + 4 * (kSlab / ((index + 1) * kGrain));
+    if (c.free.capacity() < ahead) c.free.reserve(ahead);
 }
 
 // Never destroyed: Bullet objects in other statics may be freed after main returns.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -158,7 +159,6 @@ PhysicsWorld::PhysicsWorld()
     gCompoundChildShapePairCallback = ChildShapesMeet;
     gCompoundCompoundChildShapePairCallback = ChildShapesMeet;
     SetGravity(_gravity);
-    _spareWatched.reserve(kSpareWatchedNodes);
     // Room for the trigger pairs of a climbing team and the holds around it, so that a climb
     // meeting more holds at once than ever before does not grow the step's lists.
     for (auto* list : {&_contacts, &_found, &_merged}) list->reserve(kContactRoom);
@@ -199,9 +199,12 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 // Colliders ----------------------------------------------------------------------------------
 
 RigidBody* PhysicsWorld::NearestBody(const Collider& c) const {
+    // A registered body is a watched part of its object, listed in component order: only
+    // objects with physics parts are looked at, and none of their components is cast.
     for (SceneObject* o = &c.GetObject(); o; o = o->Parent())
-        for (size_t i = 0; i < o->ComponentCount(); ++i)
-            if (auto* b = dynamic_cast<RigidBody*>(&o->ComponentAt(i)); b && b->_registered) return b;
+        if (const Watched* w = WatchedOf(o->GetTransform()))
+            for (const WatchedPart& part : w->parts)
+                if (part.body) return part.body;
     return nullptr;
 }
 
@@ -211,7 +214,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._registered = true;
     c._worldIndex = _colliders.size();
     _colliders.push_back(&c);
-    Watch(c.GetTransform());
+    Watch(c.GetTransform(), {&c, nullptr});
     Attach(c);
 }
 
@@ -232,7 +235,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     last->_worldIndex = c._worldIndex;
     _colliders.pop_back();
     c._registered = false;
-    Unwatch(c.GetObject());
+    Unwatch(c.GetTransform(), {&c, nullptr});
     c._standalone.reset();
     c._shape.reset();
 }
@@ -405,7 +408,7 @@ void PhysicsWorld::AddBody(RigidBody& b) {
     b._registered = true;
     b._worldIndex = _bodies.size();
     _bodies.push_back(&b);
-    Watch(b.GetTransform());
+    Watch(b.GetTransform(), {nullptr, &b});
     b.ApplyMassProps();
     _world->addRigidBody(b._rb.get(), b._isKinematic ? kGroupKinematic : kGroupDynamic,
                          b._isKinematic ? kMaskKinematic : kMaskDynamic);
@@ -423,7 +426,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
     b._pendingVelocity = ToGlm(b._rb->getLinearVelocity());
     b._pendingAngularVelocity = ToGlm(b._rb->getAngularVelocity());
     b._registered = false;
-    Unwatch(b.GetObject());
+    Unwatch(b.GetTransform(), {nullptr, &b});
     WakeTouching(*b._rb);
     std::vector<Collider*> owned;
     for (Collider* c : _colliders)
@@ -471,67 +474,78 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
     _world->updateSingleAabb(&rb);
 }
 
-void PhysicsWorld::TransformMoved(Transform& t) { _moved.push_back(&t); }
+void PhysicsWorld::Watched::TransformMoved(Transform&) { world->_moved.push_back(this); }
 
-void PhysicsWorld::Watch(Transform& t) {
-    t.SetWatcher(this);
-    RefreshWatched(t.Object());
+PhysicsWorld::Watched* PhysicsWorld::WatchedOf(const Transform& t) const {
+    // An exact type test, cheaper than a cast through the hierarchy (Watched is final).
+    TransformWatcher* watcher = t.Watcher();
+    if (!watcher || typeid(*watcher) != typeid(Watched)) return nullptr;
+    auto* w = static_cast<Watched*>(watcher);
+    return w->world == this && w->transform == &t ? w : nullptr;
 }
 
-void PhysicsWorld::Unwatch(SceneObject& o) {
-    if (RefreshWatched(o)) return;
-    o.GetTransform().SetWatcher(nullptr);
-    std::erase(_moved, &o.GetTransform());
+void PhysicsWorld::Resync(Transform& t) {
+    if (Watched* w = WatchedOf(t)) _moved.push_back(w);
 }
 
-bool PhysicsWorld::RefreshWatched(SceneObject& o) {
-    // The physics parts of an object in component order, looked up once here (at registration)
-    // so that a sync never has to cast its way through every component of every moved object.
-    auto registered = [](Component& c) {
-        if (auto* col = dynamic_cast<Collider*>(&c)) return col->_registered;
-        if (auto* body = dynamic_cast<RigidBody*>(&c)) return body->_registered;
-        return false;
-    };
-    bool any = false;
-    for (size_t i = 0; i < o.ComponentCount() && !any; ++i) any = registered(o.ComponentAt(i));
-    const Transform* key = &o.GetTransform();
-    auto found = _watched.find(key);
-    if (!any) {
-        if (found != _watched.end()) {
-            auto node = _watched.extract(found);
-            if (_spareWatched.size() < _spareWatchedCap) _spareWatched.push_back(std::move(node));
+PhysicsWorld::Watched* PhysicsWorld::NewWatched() {
+    _watchedStore.push_back(std::make_unique<Watched>());
+    Watched* w = _watchedStore.back().get();
+    w->world = this;
+    // Every entry may be let go of at once: the lists that take them back never grow later.
+    for (auto* list : {&_spareWatched, &_retiredWatched, &_recycledWatched})
+        if (list->capacity() < _watchedStore.size()) list->reserve(_watchedStore.capacity());
+    return w;
+}
+
+void PhysicsWorld::Watch(Transform& t, WatchedPart part) {
+    if (Watched* w = WatchedOf(t)) {
+        // Another part of the object is watched already: take the list afresh, in component
+        // order (the order syncs visit them in). Casts are fine here, at registration.
+        SceneObject& o = t.Object();
+        w->parts.clear();
+        for (size_t i = 0; i < o.ComponentCount(); ++i) {
+            Component& c = o.ComponentAt(i);
+            if (auto* col = dynamic_cast<Collider*>(&c)) {
+                if (col->_registered) w->parts.push_back({col, nullptr});
+            } else if (auto* body = dynamic_cast<RigidBody*>(&c)) {
+                if (body->_registered) w->parts.push_back({nullptr, body});
+            }
         }
-        return false;
+        return;
     }
-    if (found == _watched.end()) {
-        // A node let go of earlier, with the room of its list: colliders that come and go (a
-        // pooled mountain chunk) register without allocating.
-        if (!_spareWatched.empty()) {
-            auto node = std::move(_spareWatched.back());
-            _spareWatched.pop_back();
-            node.key() = key;
-            node.mapped().clear();
-            found = _watched.insert(std::move(node)).position;
-        } else {
-            found = _watched.try_emplace(key).first;
-        }
+    // The object's first registered part: its list is that part alone. An entry let go of
+    // earlier keeps the room of its list, so colliders that come and go (a pooled mountain
+    // chunk) register without allocating.
+    Watched* w;
+    if (!_spareWatched.empty()) {
+        w = _spareWatched.back();
+        _spareWatched.pop_back();
+    } else {
+        w = NewWatched();
     }
-    std::vector<WatchedPart>& parts = found->second;
-    parts.clear();
-    for (size_t i = 0; i < o.ComponentCount(); ++i) {
-        Component& c = o.ComponentAt(i);
-        if (auto* col = dynamic_cast<Collider*>(&c)) {
-            if (col->_registered) parts.push_back({col, nullptr});
-        } else if (auto* body = dynamic_cast<RigidBody*>(&c)) {
-            if (body->_registered) parts.push_back({nullptr, body});
-        }
-    }
-    return true;
+    w->transform = &t;
+    w->parts.clear();
+    w->parts.push_back(part);
+    t.SetWatcher(w);
+}
+
+void PhysicsWorld::Unwatch(Transform& t, WatchedPart part) {
+    Watched* w = WatchedOf(t);
+    if (!w) return;
+    // The rest keep their component order.
+    const auto it = std::find_if(w->parts.begin(), w->parts.end(), [&](const WatchedPart& p) {
+        return p.collider == part.collider && p.body == part.body;
+    });
+    if (it != w->parts.end()) w->parts.erase(it);
+    if (!w->parts.empty()) return;
+    t.SetWatcher(nullptr);
+    w->transform = nullptr;  // passed over by the sync it may still be listed for
+    _retiredWatched.push_back(w);
 }
 
 void PhysicsWorld::ReserveColliders(size_t count) {
     _colliders.reserve(_colliders.size() + count);
-    _watched.reserve(_watched.size() + count);
     // What Bullet makes for a standalone collider: its object, a simple shape, a broadphase
     // proxy and two tree nodes.
     BulletMemory::Reserve(sizeof(btCollisionObject), count);
@@ -539,25 +553,26 @@ void PhysicsWorld::ReserveColliders(size_t count) {
     BulletMemory::Reserve(sizeof(btBoxShape), count);
     BulletMemory::Reserve(sizeof(btDbvtProxy), count);
     BulletMemory::Reserve(sizeof(btDbvtNode), 2 * count);
-    _spareWatchedCap = std::max(_spareWatchedCap, count);
-    _spareWatched.reserve(_spareWatchedCap);
-    // Nodes are made in a scratch map (keys only need to differ there) and kept unattached.
-    WatchedMap scratch;
-    for (size_t i = _spareWatched.size(); i < count; ++i) {
-        const auto key = reinterpret_cast<const Transform*>(static_cast<std::uintptr_t>(i + 1));  // NOLINT
-        auto node = scratch.extract(scratch.try_emplace(key).first);
-        node.mapped().reserve(2);  // a collider, and perhaps a body or a second collider
-        _spareWatched.push_back(std::move(node));
+    // Entries for the transforms that will be watched, each with room for two parts (a
+    // collider, and perhaps a body or a second collider).
+    _watchedStore.reserve(_watchedStore.size() + count);
+    while (_spareWatched.size() < count) {
+        Watched* w = NewWatched();
+        w->parts.reserve(2);
+        _spareWatched.push_back(w);
     }
+    _moved.reserve(_moved.size() + count);
+    _syncing.reserve(_moved.capacity());
 }
 
 void PhysicsWorld::SyncTransforms() {
     // A transform may be listed more than once; the version check makes the repeat free.
     _syncing.swap(_moved);
-    for (Transform* t : _syncing) {
-        const auto found = _watched.find(t);
-        if (found == _watched.end()) continue;
-        for (const WatchedPart& part : found->second) {
+    // Entries let go of before this sync are listed in _syncing at most: free once it is done.
+    _recycledWatched.swap(_retiredWatched);
+    for (Watched* w : _syncing) {
+        if (!w->transform) continue;  // let go of since it moved
+        for (const WatchedPart& part : w->parts) {
             if (part.collider) {
                 if (part.collider->_registered) SyncCollider(*part.collider);
             } else if (part.body->_registered) {
@@ -566,6 +581,8 @@ void PhysicsWorld::SyncTransforms() {
         }
     }
     _syncing.clear();
+    _spareWatched.insert(_spareWatched.end(), _recycledWatched.begin(), _recycledWatched.end());
+    _recycledWatched.clear();
     WakeTouchingMoved();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,7 +44,7 @@ class RopeSolver;
 /// still readable); the side that went away is called only where its components are still
 /// enabled (a plain collider switch-off), never once it is being destroyed or deactivated.
 /// Callbacks go to enabled components of active objects only.
-class PhysicsWorld : public RuntimeModule, private TransformWatcher {
+class PhysicsWorld : public RuntimeModule {
 public:
     ModulePhase Phase() const override { return ModulePhase::Physics; }
     PhysicsWorld();
@@ -137,13 +136,20 @@ private:
     void SyncBody(RigidBody& b);
     void PlaceStandalone(Collider& c);
     void AddStandaloneToWorld(Collider& c);
-    void TransformMoved(Transform& t) override;
-    void Watch(Transform& t);
-    void Unwatch(SceneObject& o);
-    /// Takes a fresh list of the object's registered colliders and bodies; false when none.
-    bool RefreshWatched(SceneObject& o);
+    struct WatchedPart {
+        Collider* collider;  // one of the two is set
+        RigidBody* body;
+    };
+    struct Watched;
+    /// The entry watching this transform, or nullptr.
+    Watched* WatchedOf(const Transform& t) const;
+    Watched* NewWatched();
+    /// Call after part was registered: its transform is visited at syncs from now on.
+    void Watch(Transform& t, WatchedPart part);
+    /// Call after part was unregistered.
+    void Unwatch(Transform& t, WatchedPart part);
     /// Visits this transform at the next sync even though it did not move.
-    void Resync(Transform& t) { _moved.push_back(&t); }
+    void Resync(Transform& t);
     /// Wakes the bodies that touch this object (something they rest on went away or moved).
     void WakeTouching(const btCollisionObject& o);
     void WakeTouchingMoved();
@@ -179,18 +185,21 @@ private:
     std::vector<RopeSolver*> _ropes;
     std::vector<std::pair<PairKey, Contact>> _contacts;  // sorted by key
     std::vector<Contact> _pendingExits;
-    std::vector<Transform*> _moved;  // watched transforms that moved since the last sync
-    struct WatchedPart {
-        Collider* collider;  // one of the two is set
-        RigidBody* body;
+    /// The physics parts (registered colliders and bodies) of one object, in component order.
+    /// It is the object's transform's watcher, so a moved transform leads straight to its
+    /// parts, without a lookup.
+    struct Watched final : TransformWatcher {
+        PhysicsWorld* world = nullptr;
+        Transform* transform = nullptr;  // nullptr while spare or retired
+        std::vector<WatchedPart> parts;
+        void TransformMoved(Transform& t) override;
     };
-    using WatchedMap = std::unordered_map<const Transform*, std::vector<WatchedPart>>;
-    WatchedMap _watched;
-    // Nodes of transforms no longer watched, kept with their lists' room for the next ones (at
-    // most _spareWatchedCap of them).
-    static constexpr size_t kSpareWatchedNodes = 4096;
-    std::vector<WatchedMap::node_type> _spareWatched;
-    size_t _spareWatchedCap = kSpareWatchedNodes;
+    std::vector<Watched*> _moved;  // entries whose transforms moved since the last sync
+    std::vector<std::unique_ptr<Watched>> _watchedStore;  // every entry made, in use or not
+    std::vector<Watched*> _spareWatched;
+    // Let go of since the last sync: they may still be listed in _moved, so they are used
+    // again only once that sync has passed them by.
+    std::vector<Watched*> _retiredWatched, _recycledWatched;
     bool _jointsDirty = false;
     int _delivering = 0;  // callbacks in progress: exits they cause wait until they return
     float _lastStep = 0.02f;
@@ -204,7 +213,7 @@ private:
     std::vector<std::pair<PairKey, Contact>> _merged;
     std::vector<Contact> _flushing;
     std::vector<Ref<Component>> _receivers;  // a stack: each delivery uses its own top slice
-    std::vector<Transform*> _syncing;
+    std::vector<Watched*> _syncing;
     std::vector<btCollisionObject*> _wakeFrom;
 };
 

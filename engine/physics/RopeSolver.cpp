@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -115,7 +118,82 @@ void RopeSolver::Release() {
     _restLink = 0.0f;
 }
 
+#if defined(__SSE2__)
+namespace {
+// The length passes of up to four ropes of one length at once, one rope a lane: the points
+// are laid out by coordinate for the whole call, and every lane runs exactly the operations of
+// one link of SolveLinks' scalar path below, in its order, so each rope gets the very same bits.
+struct SoaPoints {
+    __m128 x[kMaxSegments + 1], y[kMaxSegments + 1], z[kMaxSegments + 1];
+};
+
+inline __m128 Lanes(const float* v, int count) {
+    alignas(16) float lane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int r = 0; r < count; ++r) lane[r] = v[r];
+    return _mm_load_ps(lane);
+}
+
+inline void Link(SoaPoints& p, int i, __m128 k, __m128 rest, __m128 wa, __m128 wb) {
+    const __m128 dx = _mm_sub_ps(p.x[i + 1], p.x[i]);
+    const __m128 dy = _mm_sub_ps(p.y[i + 1], p.y[i]);
+    const __m128 dz = _mm_sub_ps(p.z[i + 1], p.z[i]);
+    const __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    // A lane whose link has no length (or is not a number) is left as it is.
+    const __m128 keep = _mm_cmpgt_ps(len2, _mm_set1_ps(1e-18f));
+    const __m128 len = _mm_sqrt_ps(len2);
+    const __m128 s = _mm_div_ps(_mm_mul_ps(k, _mm_sub_ps(len, rest)), len);
+    const __m128 fx = _mm_mul_ps(dx, s), fy = _mm_mul_ps(dy, s), fz = _mm_mul_ps(dz, s);
+    auto blend = [&](__m128 moved, __m128 was) { return _mm_or_ps(_mm_and_ps(keep, moved), _mm_andnot_ps(keep, was)); };
+    p.x[i] = blend(_mm_add_ps(p.x[i], _mm_mul_ps(fx, wa)), p.x[i]);
+    p.y[i] = blend(_mm_add_ps(p.y[i], _mm_mul_ps(fy, wa)), p.y[i]);
+    p.z[i] = blend(_mm_add_ps(p.z[i], _mm_mul_ps(fz, wa)), p.z[i]);
+    p.x[i + 1] = blend(_mm_sub_ps(p.x[i + 1], _mm_mul_ps(fx, wb)), p.x[i + 1]);
+    p.y[i + 1] = blend(_mm_sub_ps(p.y[i + 1], _mm_mul_ps(fy, wb)), p.y[i + 1]);
+    p.z[i + 1] = blend(_mm_sub_ps(p.z[i + 1], _mm_mul_ps(fz, wb)), p.z[i + 1]);
+}
+}  // namespace
+#endif
+
 void RopeSolver::SolveLinks(const LinkJob* jobs, int count) {
+#if defined(__SSE2__)
+    if (count > 1 && count <= 4 && jobs[0].last >= 1 && jobs[0].last <= kMaxSegments) {
+        const int last = jobs[0].last;
+        SoaPoints p;
+        for (int i = 0; i <= last; ++i) {
+            float x[4], y[4], z[4];
+            for (int r = 0; r < count; ++r) {
+                const glm::vec3& v = jobs[r].points[i];
+                x[r] = v.x, y[r] = v.y, z[r] = v.z;
+            }
+            p.x[i] = Lanes(x, count), p.y[i] = Lanes(y, count), p.z[i] = Lanes(z, count);
+        }
+        float k[4], rest[4], firstA[4], firstB[4], lastA[4], lastB[4];
+        for (int r = 0; r < count; ++r) {
+            k[r] = jobs[r].k, rest[r] = jobs[r].rest;
+            firstA[r] = jobs[r].firstA, firstB[r] = jobs[r].firstB, lastA[r] = jobs[r].lastA, lastB[r] = jobs[r].lastB;
+        }
+        const __m128 vk = Lanes(k, count), vrest = Lanes(rest, count), half = _mm_set1_ps(0.5f);
+        const __m128 fa = Lanes(firstA, count), fb = Lanes(firstB, count), la = Lanes(lastA, count),
+                     lb = Lanes(lastB, count);
+        for (int pass = 0; pass < jobs[0].passes; ++pass) {
+            if (pass % 2 == 0) {
+                Link(p, 0, vk, vrest, fa, fb);
+                for (int i = 1; i < last - 1; ++i) Link(p, i, vk, vrest, half, half);
+                if (last > 1) Link(p, last - 1, vk, vrest, la, lb);
+            } else {
+                if (last > 1) Link(p, last - 1, vk, vrest, la, lb);
+                for (int i = last - 2; i >= 1; --i) Link(p, i, vk, vrest, half, half);
+                Link(p, 0, vk, vrest, fa, fb);
+            }
+        }
+        for (int i = 0; i <= last; ++i) {
+            alignas(16) float x[4], y[4], z[4];
+            _mm_store_ps(x, p.x[i]), _mm_store_ps(y, p.y[i]), _mm_store_ps(z, p.z[i]);
+            for (int r = 0; r < count; ++r) jobs[r].points[i] = {x[r], y[r], z[r]};
+        }
+        return;
+    }
+#endif
     auto link = [](const LinkJob& j, int i, float wa, float wb) {
         glm::vec3& a = j.points[i];
         glm::vec3& b = j.points[i + 1];

@@ -44,19 +44,24 @@ void Canvas::OnDisable() {
 }
 
 namespace {
-void LayOut(SceneObject& o) {
-    for (size_t i = 0; i < o.ChildCount(); ++i) {
-        SceneObject& child = o.Child(i);
-        if (!child.IsAlive() || !child.ActiveInHierarchy()) continue;
-        if (auto* r = child.GetComponent<RectTransform>()) r->ApplyLayout();
-        LayOut(child);
-    }
+// Top down, each level handed its parent's rectangle (area: o's own, or an empty one when o
+// has no RectTransform), so no element works out its ancestors again.
+void LayOut(SceneObject& o, const UiRect& area) {
+    o.ForEachChild([&](SceneObject& child) {
+        if (!child.ActiveInHierarchy()) return;
+        if (auto* r = child.GetComponent<RectTransform>()) {
+            r->ApplyLayoutIn(area);
+            LayOut(child, r->RectIn(area));
+        } else {
+            LayOut(child, UiRect{});
+        }
+    });
 }
 }  // namespace
 
 void Canvas::UpdateLayout() {
     FitToScreen();
-    LayOut(GetObject());
+    LayOut(GetObject(), Rect().Rect());
 }
 
 void Canvas::FitToScreen() {

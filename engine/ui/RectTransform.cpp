@@ -17,9 +17,12 @@ RectTransform* RectTransform::ParentRect() const {
 
 UiRect RectTransform::Rect() const {
     // Depends on the ancestors' anchors and sizes only, never on positions.
-    glm::vec2 parentSize{0.0f};
-    if (const RectTransform* p = ParentRect()) parentSize = p->Rect().Size();
-    const glm::vec2 size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
+    const RectTransform* p = ParentRect();
+    return RectIn(p ? p->Rect() : UiRect{});
+}
+
+UiRect RectTransform::RectIn(const UiRect& parent) const {
+    const glm::vec2 size = parent.Size() * (_anchorMax - _anchorMin) + _sizeDelta;
     UiRect r;
     r.min = -_pivot * size;
     r.max = r.min + size;
@@ -40,10 +43,22 @@ void RectTransform::AdoptOutsideWrite() const {
     _written = glm::vec2(local);
 }
 
+void RectTransform::AdoptOutsideWriteIn(const UiRect& parent) const {
+    if (!_hasWritten) return;
+    const glm::vec3 local = GetObject().GetTransform().LocalPosition();
+    if (local.x == _written.x && local.y == _written.y) return;
+    _anchoredPosition = glm::vec2(local) - AnchorReference(parent);
+    _written = glm::vec2(local);
+}
+
 void RectTransform::ApplyLayout() const {
-    AdoptOutsideWrite();
     const RectTransform* p = ParentRect();
-    const glm::vec2 pos = AnchorReference(p ? p->Rect() : UiRect{}) + _anchoredPosition;
+    ApplyLayoutIn(p ? p->Rect() : UiRect{});
+}
+
+void RectTransform::ApplyLayoutIn(const UiRect& parent) const {
+    AdoptOutsideWriteIn(parent);
+    const glm::vec2 pos = AnchorReference(parent) + _anchoredPosition;
     Transform& t = GetObject().GetTransform();
     const glm::vec3 local = t.LocalPosition();
     if (!_hasWritten || local.x != pos.x || local.y != pos.y) t.SetLocalPosition({pos.x, pos.y, local.z});

@@ -48,6 +48,11 @@ public:
     /// Writes the Transform's local x and y from the layout (after taking back any outside write).
     /// Called by the canvas each frame and before hit tests and drawing; cheap when nothing moved.
     void ApplyLayout() const;
+    /// ApplyLayout and Rect for a caller that has the parent's rectangle at hand (the canvas's
+    /// walk down its tree): parent must be ParentRect()->Rect(), or an empty UiRect when there
+    /// is no ParentRect(). The same numbers, without working out each ancestor again.
+    void ApplyLayoutIn(const UiRect& parent) const;
+    UiRect RectIn(const UiRect& parent) const;
 
     /// The object's RectTransform, added when it has none.
     static RectTransform& On(SceneObject& object);
@@ -57,6 +62,7 @@ public:
 private:
     glm::vec2 AnchorReference(const UiRect& parent) const;
     void AdoptOutsideWrite() const;
+    void AdoptOutsideWriteIn(const UiRect& parent) const;
 
     glm::vec2 _anchorMin{0.5f};
     glm::vec2 _anchorMax{0.5f};

@@ -70,20 +70,20 @@ void LabelDeclutter::PlaceEarnings() {
         return;
     }
     Box box{};
-    for (size_t i = 0; i < pool->ChildCount(); ++i) {
-        Engine::SceneObject& item = pool->Child(i);
-        if (!item.ActiveInHierarchy()) continue;
+    // One walk over the pool's labels (a pool of a few dozen, every frame).
+    pool->ForEachChild([&](Engine::SceneObject& item) {
+        if (!item.ActiveInHierarchy()) return;
         auto* text = item.GetComponent<Engine::Text>();
-        if (!text || !InkBox(*text, false, box)) continue;
+        if (!text || !InkBox(*text, false, box)) return;
         auto* view = item.GetComponent<EarningTextView>();
         if (!view) {
             _fixed.push_back(box);  // a text we cannot judge: labels still keep clear of it
-            continue;
+            return;
         }
         auto* group = item.GetComponent<Engine::CanvasGroup>();
         if (!group) {
             group = item.AddComponent<Engine::CanvasGroup>();
-            if (!group) continue;
+            if (!group) return;
             group->SetBlocksRaycasts(false);
         }
         // The rest of the rise, in screen pixels (the pool's own scale and rotation apply).
@@ -99,7 +99,7 @@ void LabelDeclutter::PlaceEarnings() {
         sweep.min -= glm::vec2(gap);
         sweep.max += glm::vec2(gap);
         _earnings.push_back({group, box, sweep, view->ShowSerial()});
-    }
+    });
     // Oldest first: one already showing keeps showing, a newcomer gives way.
     std::sort(_earnings.begin(), _earnings.end(), [](const Earning& a, const Earning& b) { return a.serial < b.serial; });
     size_t v = 0;  // _verdicts are sorted by serial too
@@ -164,20 +164,21 @@ void LabelDeclutter::LateUpdate() {
     // At the summit the team stands side by side, so a label beside one climber lands on the
     // next: there every label also keeps clear of every climber and of the screen's edges.
     _bodies.clear();
-    Box screen{};
-    if (summit) {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const Box screen = camera ? Box{glm::vec2(0.0f), glm::vec2(static_cast<float>(camera->PixelWidth()),
+                                                                static_cast<float>(camera->PixelHeight()))}
+                              : Box{};
+    if (summit)
         for (Label& label : _labels) {
             label.hasBody = label.atSummit && label.view->ClimberScreenBox(label.body.min, label.body.max);
             if (label.hasBody) _bodies.push_back(label.body);
         }
-        if (const Engine::Camera* camera = Engine::Camera::Main())
-            screen = {glm::vec2(0.0f), glm::vec2(static_cast<float>(camera->PixelWidth()), static_cast<float>(camera->PixelHeight()))};
-    }
     // Nearest first: the climber in front keeps its label. At the summit from left to right,
     // so that the labels of neighbours take alternate rows.
     std::sort(_labels.begin(), _labels.end(), [](const Label& a, const Label& b) {
         if (a.atSummit != b.atSummit) return b.atSummit;
-        if (a.atSummit && a.hasBody && b.hasBody) return a.body.min.x + a.body.max.x < b.body.min.x + b.body.max.x;
+        if (a.atSummit && a.hasBody != b.hasBody) return a.hasBody;
+        if (a.atSummit && a.hasBody) return a.body.min.x + a.body.max.x < b.body.min.x + b.body.max.x;
         return a.depth < b.depth;
     });
 
@@ -185,7 +186,9 @@ void LabelDeclutter::LateUpdate() {
     for (Label& label : _labels) {
         bool clear;
         bool moved = false;
-        if (label.atSummit) {
+        if (camera && FarOffScreen(label, *camera, screen)) {
+            clear = false;
+        } else if (label.atSummit) {
             const int last = label.view->SummitSpot();
             const int spot = PlaceAtSummit(label, screen);
             clear = spot >= 0;
@@ -202,6 +205,15 @@ void LabelDeclutter::LateUpdate() {
         const float next = clear ? std::min(1.0f, (moved ? 0.0f : alpha) + step) : 0.0f;
         if (next != alpha) label.group->SetAlpha(next);
     }
+}
+
+bool LabelDeclutter::FarOffScreen(const Label& label, const Engine::Camera& camera, const Box& screen) {
+    const Engine::Transform* target = label.view->Target();
+    if (!target) return false;
+    const glm::vec3 s = camera.WorldToScreenPoint(target->Position());
+    const glm::vec2 size = label.box.max - label.box.min;
+    return s.z <= 0.0f || s.x < screen.min.x - size.x || s.x > screen.max.x + size.x || s.y < screen.min.y - size.y ||
+           s.y > screen.max.y + size.y;
 }
 
 bool LabelDeclutter::ClearOfShown(const Box& at) const {

@@ -6,6 +6,7 @@
 #include "engine/EngineObject.h"
 
 namespace Engine {
+class Camera;
 class CanvasGroup;
 class SceneObject;
 class Text;
@@ -40,6 +41,9 @@ class UnitLevelView;
 /// keeps its spot while that stays free and takes a better one only when that is free with
 /// room to spare, so it does not hop to and fro; a label that changes spot fades in again
 /// there, and one with no free spot hides, as above.
+///
+/// A label whose climber is off the screen by more than the label's size hides too, rather
+/// than wait at the edge over nothing (a limp climber hanging below a wide view).
 ///
 /// Hiding is done with a CanvasGroup on each label (added to an earning that lacks one).
 ///
@@ -99,6 +103,9 @@ private:
     /// Moves a label whose climber stands at the summit to the first free spot (see the class
     /// comment) and returns it; -1 when none is free (the label stays and hides).
     int PlaceAtSummit(Label& label, const Box& screen);
+    /// Its climber's point lies off the screen by more than the label's size: the label held
+    /// at the edge would float over nothing (a limp climber hanging below the view).
+    static bool FarOffScreen(const Label& label, const Engine::Camera& camera, const Box& screen);
     /// Clear of the earnings and readouts that show and of the labels shown so far.
     bool ClearOfShown(const Box& at) const;
     /// The text's glyphs' bounds on the screen (pixels); false when it shows nothing.

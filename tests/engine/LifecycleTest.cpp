@@ -171,6 +171,53 @@ TEST_F(LifecycleTest, UpdatesKeepCreationOrderAsComponentsComeAndGo) {
     EXPECT_EQ(updates(), (std::vector<std::string>{"e:update", "d:update", "f:update", "e:update", "d:update", "f:update"}));
 }
 
+// The walks' indices follow the list as it changes inside a frame (holes left by destroys,
+// components made meanwhile, the compaction at the end of the step) for every hook.
+TEST_F(LifecycleTest, EveryHookWalkKeepsCreationOrderAcrossHolesAndCompaction) {
+    struct Changer : Component {
+        std::vector<SceneObject*> victims;
+        std::vector<std::string> newcomers;
+        void Update() override {
+            for (SceneObject* v : victims) GetRuntime().Destroy(v);
+            for (const std::string& name : newcomers) GetRuntime().CreateObject(name)->AddComponent<Recorder>();
+            victims.clear();
+            newcomers.clear();
+        }
+    };
+    auto* changer = R().CreateObject("changer")->AddComponent<Changer>();
+    std::vector<SceneObject*> r;
+    for (int i = 0; i < 6; ++i) {
+        r.push_back(R().CreateObject("r" + std::to_string(i)));
+        r.back()->AddComponent<Recorder>();
+    }
+    auto walked = [](const char* hook) {
+        std::vector<std::string> names;
+        for (const std::string& call : g_calls)
+            if (call.ends_with(std::string(":") + hook)) names.push_back(call.substr(0, call.find(':')));
+        return names;
+    };
+    struct Case {
+        std::vector<int> destroy;            // of r, during the frame's Update
+        std::vector<std::string> create;     // during the frame's Update
+        std::vector<std::string> afterward;  // every walk of the next frame, in order
+    };
+    const Case cases[] = {
+        {{1, 3}, {"n0"}, {"r0", "r2", "r4", "r5", "n0"}},  // holes in the middle, one newcomer
+        {{0}, {"n1", "n2"}, {"r2", "r4", "r5", "n0", "n1", "n2"}},  // the very first goes
+        {{5}, {}, {"r2", "r4", "n0", "n1", "n2"}},  // the last of the old ones goes
+    };
+    constexpr float kOneFixedStep = 0.02f;
+    Frames(1, kOneFixedStep);
+    for (const Case& c : cases) {
+        for (int i : c.destroy) changer->victims.push_back(r[static_cast<size_t>(i)]);
+        changer->newcomers = c.create;
+        Frames(1, kOneFixedStep);
+        g_calls.clear();
+        Frames(1, kOneFixedStep);
+        for (const char* hook : {"update", "late", "fixed"}) EXPECT_EQ(walked(hook), c.afterward) << hook;
+    }
+}
+
 TEST_F(LifecycleTest, ReparentKeepsWorldPoseAndFollowsParentActivity) {
     SceneObject* p = R().CreateObject("p");
     p->GetTransform().SetPosition({0, 5, 0});

@@ -36,6 +36,7 @@
 
 #include <fmt/format.h>
 
+#include "AllocationCounter.h"
 #include "CommaLocale.h"
 #include "engine/Log.h"
 
@@ -1069,6 +1070,39 @@ TEST_F(PreferenceStoreTest, CoalescedValuesReachTheFileInABatchAboutASecondLater
     store->SetInt("Money", 1002, PrefWrite::Coalesced);
     EXPECT_TRUE(store->Flush());
     EXPECT_EQ(onDisk("Money", -1), 1002);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+}
+
+// The coins go to the helper about once a second from inside a frame: handing a batch over
+// allocates nothing, not even for a key's first batch, whether the key was read from the file
+// or set for the first time this session.
+TEST_F(PreferenceStoreTest, HandingABatchToTheHelperAllocatesNothingEvenForAKeysFirstBatch) {
+    if (!AllocationCounter::Active()) {
+        std::fprintf(stderr, "\n*** NOT TESTED: allocation counting is not active in this build ***\n\n");
+        GTEST_SKIP() << "allocation counting is not active in this build";
+    }
+    ASSERT_TRUE(Open()->SetInt("Money", 5));
+    auto store = Open();
+    int written = 0;
+    store->SetOnFileWritten([&] { ++written; });
+    ASSERT_TRUE(store->SetFloat("height", 0.5f, PrefWrite::Coalesced));  // new this session
+    for (int batch = 1; batch <= 3; ++batch) {
+        ASSERT_TRUE(store->SetInt("Money", 5 + batch, PrefWrite::Coalesced));  // read from the file
+        ASSERT_TRUE(store->SetFloat("height", static_cast<float>(batch), PrefWrite::Coalesced));
+        std::size_t made = 0;
+        {
+            const AllocationCounter::Scope scope;
+            store->WriteSoon();
+            made = scope.Allocations();
+        }
+        EXPECT_EQ(made, 0u) << "batch " << batch;
+        ASSERT_TRUE(TickUntil(*store, [&] { return written == batch; }, std::chrono::seconds(5))) << "batch " << batch;
+    }
+    std::string error;
+    auto disk = PreferenceStore::ReadSnapshot(Path(), error);
+    ASSERT_NE(disk, nullptr) << error;
+    EXPECT_EQ(disk->GetInt("Money"), 8);
+    EXPECT_EQ(disk->GetFloat("height"), 3.0f);
     EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
 }
 

@@ -25,6 +25,10 @@ struct PhaseModule : RuntimeModule {
     static std::string Name() { return std::to_string(static_cast<int>(P)); }
 };
 
+struct PhysicsLikeModule : RuntimeModule {
+    ModulePhase Phase() const override { return ModulePhase::Physics; }
+};
+
 // Looks for a component that the build adds after it, from its creation step.
 struct Marker : Component {};
 struct SiblingFinder : Component {
@@ -62,6 +66,32 @@ TEST_F(RuntimeTest, ModulesRunInPhaseOrderWhicheverWasCreatedFirst) {
     EXPECT_EQ(g_order, (std::vector<std::string>{"fixed 0", "fixed 1", "fixed 3", "update 0", "update 1", "update 3",
                                                  "late 0", "late 1", "late 3"}));
     EXPECT_NE(R().FindModule<PhaseModule<ModulePhase::Physics>>(), nullptr);
+}
+
+// Modules are looked up by a small number per type, the same in every runtime: each runtime
+// still has its own module, one not made yet reads absent, and one made while another runtime
+// lives is that runtime's alone.
+TEST_F(RuntimeTest, EachRuntimeFindsItsOwnModulesOnly) {
+    using Audio = PhaseModule<ModulePhase::Audio>;
+    using Physics = PhysicsLikeModule;
+    EXPECT_EQ(R().FindModule<Audio>(), nullptr);
+    Audio& mine = R().GetModule<Audio>();
+    EXPECT_EQ(R().FindModule<Audio>(), &mine);
+    EXPECT_EQ(&R().GetModule<Audio>(), &mine);
+    {
+        Runtime other(options);
+        EXPECT_EQ(other.FindModule<Audio>(), nullptr) << "made in the first runtime only";
+        Audio& theirs = other.GetModule<Audio>();
+        EXPECT_NE(&theirs, &mine);
+        EXPECT_EQ(other.FindModule<Audio>(), &theirs);
+        Physics& late = other.GetModule<Physics>();
+        EXPECT_EQ(other.FindModule<Physics>(), &late);
+        EXPECT_EQ(R().FindModule<Physics>(), nullptr) << "a module made in another runtime";
+    }
+    EXPECT_EQ(R().FindModule<Audio>(), &mine);
+    EXPECT_EQ(R().FindModule<Physics>(), nullptr);
+    Physics& ours = R().GetModule<Physics>();
+    EXPECT_EQ(R().FindModule<Physics>(), &ours);
 }
 
 TEST_F(RuntimeTest, NestedRuntimeResetsOnCreationAndPutsBackOnlyItsOwn) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "RuntimeFixture.h"
 #include "engine/ObjectTemplate.h"
@@ -191,7 +194,53 @@ TEST_F(SceneObjectTest, ComponentLookupsFollowEveryChangeOfComponents) {
         EXPECT_EQ(a->GetComponent<InheritsUpdate>(), nullptr);
         EXPECT_NE(a->GetComponentInParent<LateOnly>(), nullptr);
         EXPECT_EQ(b->GetComponent<LateOnly>(), nullptr);
+        EXPECT_EQ(a->GetComponent<Probe>(), nullptr);
+        EXPECT_EQ(a->GetComponent<OnDestroyAction>(), nullptr);
+        EXPECT_NE(a->GetComponent<Component>(), nullptr);
+        EXPECT_EQ(a->GetComponent<Marker>(), nullptr);
     }
+}
+
+// A world pose is worked out four rows at a time; it must be the very matrix (to the bit) that
+// glm's translate * rotation * scale gives, parent by parent, for awkward poses too: negative
+// zeros, mirrored and tiny scales, turns that leave exact zeros in the matrix.
+TEST_F(SceneObjectTest, WorldPoseIsGlmsProductToTheBit) {
+    struct Pose {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    const Pose poses[] = {
+        {{-0.0f, 0.0f, -0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), {1.0f, 1.0f, 1.0f}},
+        {{1.5f, -2.25f, 3.0f}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)), {1.0f, -1.0f, 1.0f}},
+        {{0.1f, 0.2f, -0.3f}, glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3))), {0.5f, 2.0f, 1e-3f}},
+        {{1e4f, -1e-4f, 7.0f}, glm::quat(0.0f, 1.0f, 0.0f, 0.0f), {-2.0f, 3.0f, -0.25f}},
+        {{-3.0f, 0.0f, 2.0f}, glm::angleAxis(-2.5f, glm::normalize(glm::vec3(-1, 0.5f, 0.25f))), {1.0f, 1.0f, -0.0f}},
+    };
+    // A chain of five, every link posed, then the middle one moved again.
+    std::vector<SceneObject*> chain;
+    for (size_t i = 0; i < std::size(poses); ++i) {
+        SceneObject* o = i == 0 ? R().CreateObject("link") : chain.back()->CreateChild("link");
+        o->GetTransform().SetLocalPosition(poses[i].position);
+        o->GetTransform().SetLocalRotation(poses[i].rotation);
+        o->GetTransform().SetLocalScale(poses[i].scale);
+        chain.push_back(o);
+    }
+    auto expectGlm = [&](const char* when) {
+        glm::mat4 parent(1.0f);
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const Transform& t = chain[i]->GetTransform();
+            const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+                                    glm::scale(glm::mat4(1.0f), t.LocalScale());
+            const glm::mat4 world = i == 0 ? local : parent * local;
+            EXPECT_EQ(std::memcmp(&world, &t.LocalToWorld(), sizeof(glm::mat4)), 0) << when << ", link " << i;
+            parent = world;
+        }
+    };
+    expectGlm("posed");
+    chain[2]->GetTransform().SetLocalRotation(glm::angleAxis(1.25f, glm::vec3(0, 1, 0)));
+    chain[2]->GetTransform().SetLocalPosition({-0.0f, 4.0f, -0.5f});
+    expectGlm("moved again");
 }
 
 // Components that leave a per-frame hook alone are not called for it, but each hook a class

@@ -1,6 +1,7 @@
 // The whole game's climbing frame on a phone's budget: once the climb is under way, six
 // climbers climb, take holds, earn and sway their ropes without a single heap allocation, on a
-// save file as the game keeps it (frames that place a new mountain chunk are left out). The
+// save file as the game keeps it, the batches it hands to the store's helper thread about once
+// a second included (frames that place a new mountain chunk are left out). The
 // only frames allowed to allocate are those in which a pool reaches a size it never had: the
 // coins' floating labels (a copy of the label is built) or the tween slots (grown by half at
 // once); a tap's shake or a coin's sequence in a recycled slot allocates nothing. The first
@@ -84,6 +85,9 @@ TEST_F(ClimbingFrameAllocationTest, ASteadyClimbingFrameMakesNoPerFrameAllocatio
         const size_t pooledBefore = pooled(), slotsBefore = tweens.PoolSize();
         const AllocationCounter::Scope scope;
         step();
+        // The game hands the coins to the store's helper about once a second of real time; a
+        // fast machine plays this whole climb in less, so hand a batch over once a game second.
+        if (i % 60 == 30) R().Prefs().WriteSoon();
         const size_t made = scope.Allocations();
         if (placed() != chunksBefore || level->Stage() != Game::LevelStage::Playing) continue;
         ++counted;
@@ -93,10 +97,6 @@ TEST_F(ClimbingFrameAllocationTest, ASteadyClimbingFrameMakesNoPerFrameAllocatio
         }
         if (i < kWarmFrames) {
             warming += made;
-            // The store's first batch of a key makes that key's slot on the way to the disk;
-            // a fast machine meets it after this window, a slow one inside it. Hand one over
-            // now, as the game does about once a second, so the window measures later batches.
-            if (i == kWarmFrames - 1) R().Prefs().WriteSoon();
             continue;
         }
         if (made > 0 && where.size() < 200) where += " frame " + std::to_string(i) + ": " + std::to_string(made) + ";";

@@ -45,14 +45,14 @@ inline void AddWorldPoint(ScreenBox& box, const glm::vec3& world) {
     if (s.z > 0.0f) box.Add(glm::vec2(s));
 }
 
-/// Every skinned vertex under `root` as drawn this frame, and every plain mesh under it that
-/// shows (the leader's flag).
-inline ScreenBox ClimberBox(const Engine::SceneObject& root) {
-    ScreenBox box;
+/// World positions of every vertex of the skinned meshes under `root` as posed this frame;
+/// with shownOnly, only of the renderers that draw.
+inline void SkinnedVertices(const Engine::SceneObject& root, std::vector<glm::vec3>& out, bool shownOnly = false) {
+    out.clear();
     std::vector<glm::mat4> skin;
     for (auto* r : root.GetComponentsInChildren<Engine::SkinnedMeshRenderer>()) {
         const auto mesh = r->SharedMesh();
-        if (!mesh || !r->IsActiveAndEnabled()) continue;
+        if (!mesh || (shownOnly && !r->IsActiveAndEnabled())) continue;
         r->ComputeSkinMatrices(skin);
         const auto& weights = mesh->BoneWeights();
         const auto& v = mesh->Vertices();
@@ -62,9 +62,18 @@ inline ScreenBox ClimberBox(const Engine::SceneObject& root) {
             for (int k = 0; k < 4; ++k)
                 if (w.weights[k] > 0.0f && static_cast<size_t>(w.bones[k]) < skin.size())
                     p += w.weights[k] * (skin[static_cast<size_t>(w.bones[k])] * glm::vec4(v[i], 1.0f));
-            AddWorldPoint(box, glm::vec3(p));
+            out.push_back(glm::vec3(p));
         }
     }
+}
+
+/// Every skinned vertex under `root` as drawn this frame, and every plain mesh under it that
+/// shows (the leader's flag).
+inline ScreenBox ClimberBox(const Engine::SceneObject& root) {
+    ScreenBox box;
+    std::vector<glm::vec3> vertices;
+    SkinnedVertices(root, vertices, true);
+    for (const glm::vec3& v : vertices) AddWorldPoint(box, v);
     for (auto* r : root.GetComponentsInChildren<Engine::MeshRenderer>()) {
         const auto mesh = r->SharedMesh();
         if (!mesh || !r->IsActiveAndEnabled()) continue;

@@ -229,13 +229,23 @@ TEST_P(ScreenLayoutTest, TheStartScreenAndTheClimbStayCleanAtTheExtremes) {
 
 // The call to tap on the start screen (its backing, its text and the pointing hand) keeps
 // clear of the board's stepping discs and their sparks, of the team and its labels, of the
-// distance readout, and of every other control and readout, over a whole pulse: the board
-// reaches lowest on the widest view (a tablet's 3:4, also a wide window's middle).
+// distance readout, and of every other control and readout (the tutorial's pointer too), over
+// a whole pulse: the board reaches lowest on the widest view (a tablet's 3:4, also a wide
+// window's middle).
 TEST_P(ScreenLayoutTest, TheCallToTapKeepsClearOfTheBoardTheTeamAndTheControls) {
-    for (int climbers : kClimbers) {
-        const std::string c = std::to_string(climbers) + " climbers on " + GetParam().name;
-        Load(1, 9'999, climbers);
+    const struct {
+        int climbers;
+        const char* tutorial;  // where its pointer points, if it shows
+    } cases[] = {{1, nullptr}, {6, nullptr}, {1, "at the buy-climber button"}, {3, "at the merge button"}};
+    for (const auto& k : cases) {
+        const std::string c = std::to_string(k.climbers) + " climbers on " + GetParam().name +
+                              (k.tutorial ? std::string(", the tutorial pointing ") + k.tutorial : "");
+        Load(1, 9'999, k.climbers, !k.tutorial, true);
+        // Owning enough climbers for a merge moves the pointer on to the merge button.
+        if (k.climbers >= 3) R().Prefs().SetInt("bought_climbers_level", k.climbers - 1);
         Frames(60);  // the marker sparks of the empty places are up
+        if (k.tutorial)
+            ASSERT_TRUE(R().ActiveScene().FindRoot("UI")->FindChild("StartPanel")->FindChild("TutorialPointer")->ActiveInHierarchy()) << c;
         Engine::SceneObject* ui = R().ActiveScene().FindRoot("UI");
         Engine::SceneObject* play = ui->FindChild("StartPanel")->FindChild("PlayButton");
         ASSERT_NE(play, nullptr);
@@ -245,7 +255,8 @@ TEST_P(ScreenLayoutTest, TheCallToTapKeepsClearOfTheBoardTheTeamAndTheControls) 
             // What the call is made of, as shown now.
             std::vector<Piece> call;
             Collect(*play, 1.0f, call);
-            ASSERT_GE(call.size(), 3u) << when << ": the backing, the text and the hand";
+            // The call's own hand gives way to the tutorial's.
+            ASSERT_GE(call.size(), k.tutorial ? 2u : 3u) << when << ": the backing, the text and the hand";
             // What it must keep clear of.
             std::vector<std::pair<Box, std::string>> others;
             const Engine::SceneObject* board = R().ActiveScene().FindRoot("Board");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameSceneFixture.h"
+#include "ScreenBoxes.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
@@ -83,27 +84,6 @@ struct Ledge {
         return std::min(below, behind);
     }
 };
-
-// World positions of every vertex of the climber's skinned meshes, as drawn this frame.
-void SkinnedVertices(const Game::Unit& unit, std::vector<glm::vec3>& out) {
-    out.clear();
-    std::vector<glm::mat4> skin;
-    for (auto* r : unit.GetObject().GetComponentsInChildren<Engine::SkinnedMeshRenderer>()) {
-        const auto mesh = r->SharedMesh();
-        if (!mesh) continue;
-        r->ComputeSkinMatrices(skin);
-        const auto& weights = mesh->BoneWeights();
-        const auto& v = mesh->Vertices();
-        for (size_t i = 0; i < v.size(); ++i) {
-            glm::vec4 p(0.0f);
-            const Engine::BoneWeight w = i < weights.size() ? weights[i] : Engine::BoneWeight{};
-            for (int k = 0; k < 4; ++k)
-                if (w.weights[k] > 0.0f && static_cast<size_t>(w.bones[k]) < skin.size())
-                    p += w.weights[k] * (skin[static_cast<size_t>(w.bones[k])] * glm::vec4(v[i], 1.0f));
-            out.push_back(glm::vec3(p));
-        }
-    }
-}
 
 // How far the rope's points stray from the straight line between its two ends, and how much
 // longer the rope runs than that line.
@@ -213,7 +193,7 @@ protected:
                     for (size_t b = 0; b < skin->BoneCount(); ++b)
                         if (const Engine::Transform* bone = skin->Bone(b))
                             worst.jointDepth.Take(ledge.Depth(bone->Position()), who + ", " + bone->Object().Name());
-                SkinnedVertices(*unit, vertices);
+                ScreenTests::SkinnedVertices(unit->GetObject(), vertices);
                 for (const glm::vec3& v : vertices) worst.skinDepth.Take(ledge.Depth(v), who);
 
                 Engine::SceneObject* drawn = Game::ClimberRig::Find(unit->GetObject(), Game::ClimberRig::kRope);

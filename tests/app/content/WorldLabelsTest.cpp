@@ -190,6 +190,26 @@ TEST_F(WorldLabelsTest, EarningsThatShowNeverCoverEachOtherOrTheReadout) {
     }
 }
 
+// A climber out of the view (a limp one hanging below a wide view after a loss): its label
+// hides rather than wait at the edge of the screen over nothing, and comes back with it.
+TEST_F(WorldLabelsTest, ALabelWhoseClimberIsOffTheScreenHides) {
+    Load(1);
+    const std::vector<Seen> before = Labels();
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_GE(before[0].alpha, 0.99f);
+    Engine::Transform& place = R().ActiveScene().FindRoot("Board")->Child(0).GetTransform();
+    const glm::vec3 home = place.LocalPosition();
+    for (const glm::vec3 away : {glm::vec3(0.0f, -40.0f, 0.0f), glm::vec3(-60.0f, 0.0f, 0.0f)}) {
+        place.SetLocalPosition(home + away);
+        Frames(2);
+        ASSERT_EQ(Labels().size(), 1u);
+        EXPECT_EQ(Labels()[0].alpha, 0.0f) << "a label at the edge for a climber out of the view";
+        place.SetLocalPosition(home);
+        Frames(30);
+        EXPECT_GE(Labels()[0].alpha, 0.99f) << "the label came back with its climber";
+    }
+}
+
 TEST_F(WorldLabelsTest, ALimpClimbersLabelStaysOverItsBody) {
     Load(3);
     Level().Play();

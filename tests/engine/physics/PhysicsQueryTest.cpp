@@ -122,6 +122,52 @@ TEST_F(PhysicsQueryTest, ChildCollidersOfABodyReportThemselvesAndTheirBody) {
     EXPECT_EQ(capsule->AttachedRigidBody(), body);
 }
 
+// Colliders that leave and join within one frame (a chunk taken down, another put up, a
+// collider switched off and on) are found where their transforms are, and a collider under a
+// body belongs to it only while the body takes part.
+TEST_F(PhysicsQueryTest, CollidersComingAndGoingWithinAFrameAreFoundWhereTheyAreNow) {
+    BoxCollider* a = Rock(1.0f, {2, 2, 2});
+    BoxCollider* b = Rock(1.0f, {2, 2, 2});
+    b->GetTransform().SetPosition({5, 0, 2});
+    Frames(1);
+    PhysicsHit hit;
+    a->GetTransform().Translate({0, 0, 1}, Space::World);  // listed to be synced ...
+    a->SetEnabled(false);                                // ... then let go of before the sync
+    BoxCollider* c = Rock(1.0f, {2, 2, 2});              // joins at once
+    c->GetTransform().SetPosition({-5, 0, 6});
+    a->SetEnabled(true);  // back, with its move
+    a->GetTransform().Translate({0, 0, 1}, Space::World);
+    b->GetTransform().Translate({0, 0, 2}, Space::World);
+    struct Probe {
+        float x;
+        const Collider* collider;
+        float front;
+    };
+    for (const Probe& p : {Probe{0.0f, a, 3.0f}, Probe{5.0f, b, 3.0f}, Probe{-5.0f, c, 5.0f}}) {
+        ASSERT_TRUE(World().Raycast({p.x, 0, -5}, {0, 0, 1}, 20.0f, hit)) << p.x;
+        EXPECT_EQ(hit.collider, p.collider) << p.x;
+        EXPECT_NEAR(hit.point.z, p.front, 1e-3f) << p.x;
+    }
+
+    SceneObject* root = R().CreateObject("team");
+    root->GetTransform().SetPosition({0, 10, 0});
+    auto* body = root->AddComponent<RigidBody>();
+    body->SetIsKinematic(true);
+    SceneObject* limb = root->CreateChild("limb")->CreateChild("hand");
+    auto* hand = limb->AddComponent<SphereCollider>();
+    hand->SetRadius(0.5f);
+    EXPECT_EQ(hand->AttachedRigidBody(), body);
+    body->SetEnabled(false);
+    EXPECT_EQ(hand->AttachedRigidBody(), nullptr);
+    ASSERT_TRUE(World().Raycast({0, 10, -5}, {0, 0, 1}, 20.0f, hit));
+    EXPECT_EQ(hit.collider, hand);
+    EXPECT_EQ(hit.rigidBody, nullptr);
+    body->SetEnabled(true);
+    EXPECT_EQ(hand->AttachedRigidBody(), body);
+    ASSERT_TRUE(World().Raycast({0, 10, -5}, {0, 0, 1}, 20.0f, hit));
+    EXPECT_EQ(hit.rigidBody, body);
+}
+
 TEST_F(PhysicsQueryTest, InvalidSizesAreLoggedAndReplaced) {
     SceneObject* o = R().CreateObject("bad");
     auto* sphere = o->AddComponent<SphereCollider>();

@@ -40,6 +40,24 @@ TEST_F(CameraTest, PerspectiveProjectsKnownPoints) {
     EXPECT_LT(cam->WorldToScreenPoint({6, 2, 4}).x, 540.0f);
 }
 
+// The projection keeps the tangent of its field of view between points: a new field of view,
+// or a switch to orthographic and back, is seen by the very next point.
+TEST_F(CameraTest, ANewFieldOfViewIsSeenByTheNextPoint) {
+    Camera* cam = Make();
+    const glm::vec3 p{0.0f, 1.0f, 10.0f};
+    for (float fov : {60.0f, 90.0f, 30.0f, 90.0f}) {
+        cam->SetFieldOfView(fov);
+        const float top = 10.0f * std::tan(glm::radians(fov * 0.5f));
+        EXPECT_NEAR(cam->WorldToScreenPoint(p).y, 960.0f + 960.0f / top, 1e-2f) << fov << " degrees";
+        EXPECT_NEAR(cam->ScreenToWorldPoint({540.0f, 1920.0f, 10.0f}).y, top, 1e-4f) << fov << " degrees";
+    }
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(5.0f);
+    EXPECT_NEAR(cam->WorldToScreenPoint({0.0f, 5.0f, 10.0f}).y, 1920.0f, 1e-2f);
+    cam->SetOrthographic(false);
+    EXPECT_NEAR(cam->WorldToScreenPoint(p).y, 960.0f + 960.0f / (10.0f * std::tan(glm::radians(45.0f))), 1e-2f);
+}
+
 TEST_F(CameraTest, OrthographicIgnoresDepthAndUsesItsSize) {
     Camera* cam = Make();
     cam->SetOrthographic(true);

@@ -132,3 +132,30 @@ TEST_F(TextTest, MalformedUtf8StillLaysOut) {
     Text* t = AddText(std::string("ok \xff\xc3 \xe2\x82"), {400, 100});
     EXPECT_FALSE(t->Glyphs().empty()) << "bad bytes read as replacement characters";
 }
+
+// The box of a text's glyphs is kept with its layout: always that of the glyphs as they are now,
+// through a change of text, of size and of the rectangle; none for a text that shows nothing.
+TEST_F(TextTest, GlyphBoundsFollowTheLayout) {
+    RequireFont();
+    Text* t = AddText("12$", {300, 80});
+    auto expectBounds = [&](const char* when) {
+        const Ink ink = InkOf(*t);
+        glm::vec2 min, max;
+        ASSERT_TRUE(t->GlyphBounds(min, max)) << when;
+        EXPECT_EQ(min, ink.min) << when;
+        EXPECT_EQ(max, ink.max) << when;
+    };
+    expectBounds("first layout");
+    expectBounds("asked again");
+    t->SetText("1.5k$");
+    expectBounds("new text");
+    t->SetFontSize(64);
+    expectBounds("new size");
+    RectTransform::On(t->GetObject()).SetSizeDelta({120, 200});
+    expectBounds("new rectangle");
+    t->SetText("");
+    glm::vec2 min, max;
+    EXPECT_FALSE(t->GlyphBounds(min, max));
+    t->SetText("7");
+    expectBounds("shown again");
+}
