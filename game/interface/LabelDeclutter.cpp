@@ -14,6 +14,17 @@
 
 namespace Game {
 
+LabelDeclutter::LabelDeclutter() {
+    // Room for more labels at once than a climb shows, so that a frame with more earnings
+    // afloat than ever before does not grow these.
+    constexpr size_t kRoom = 64;
+    for (auto* boxes : {&_fixed, &_shown, &_readouts, &_bodies, &_shownSweeps}) boxes->reserve(kRoom);
+    _labels.reserve(kRoom);
+    _earnings.reserve(kRoom);
+    _verdicts.reserve(kRoom);
+    _nextVerdicts.reserve(kRoom);
+}
+
 void LabelDeclutter::SetObstacles(Engine::SceneObject* container) { _obstacles = container; }
 
 void LabelDeclutter::AddWorldObstacle(Engine::Text* text) {

@@ -63,6 +63,8 @@ public:
     /// there, in heights of the label.
     static constexpr float kSummitRoom = 0.5f;
 
+    LabelDeclutter();
+
     // Authoring only.
     /// The container of the earning texts' pool (its children carry EarningTextView and Text).
     void SetObstacles(Engine::SceneObject* container);
