@@ -379,7 +379,7 @@ void BuildGameScene(Engine::Scene& scene) {
     ui->SetCloudsUi(layout.cloudsOverlay);
     ui->SetEarnedMoneyView(layout.earnedMoneyView);
     if (const auto* earning = registry.Find("EarningText")) {
-        ui->SetEarningTextPool(layout.earningTexts->AddComponent<AppCore::Pool>(*earning, 16));
+        ui->SetEarningTextPool(layout.earningTexts->AddComponent<AppCore::Pool>(*earning, 48));
     }
     layout.playButton->OnClick.Add(layout.playButton, [] {
         if (auto* lm = Game::LevelManager::Instance(); lm && lm->Stage() == Game::LevelStage::Start) lm->Play();

@@ -43,6 +43,14 @@ void Pool::OnCreate() { InitializeItems(); }
 void Pool::InitializeItems() {
     if (!_template.IsValid()) return;
     const int missing = _initialCount - static_cast<int>(_allItemsList.size());
+    // Room for every copy in each list up front: a frame that hands out the last ready copy
+    // then grows no list.
+    if (missing > 0) {
+        const std::size_t room = _allItemsList.size() + static_cast<std::size_t>(missing);
+        _allItemsList.reserve(room);
+        _activeItemsList.reserve(room);
+        _inactiveItemsList.reserve(room);
+    }
     for (int i = 0; i < missing; ++i)
         if (!GetTemplateInstance(false)) break;
 }

@@ -30,6 +30,10 @@ public:
         glm::vec4 uv{0.0f};
     };
 
+    // Room for a short line when the element is made (scene load), not at its first layout
+    // in a frame: pooled labels are first laid out mid-climb.
+    Text() { _glyphs.reserve(kGlyphRoom); }
+
     const std::string& GetText() const { return _text; }
     void SetText(std::string text);
     /// Height of a line's em in canvas units; at least 1.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "RuntimeFixture.h"
 #include "appcore/pools/IPoolControl.h"
 #include "appcore/pools/ITypedElement.h"
@@ -64,6 +65,19 @@ TEST_F(PoolTest, CreateMakesReadyCopiesUnderThePool) {
     }
     EXPECT_EQ(pool->InactiveCount(), 3u);
     EXPECT_TRUE(g_events.empty());
+}
+
+// Labels are handed out mid-climb: taking every ready copy, and giving them back, grows no list.
+TEST_F(PoolTest, HandingOutEveryReadyCopyAllocatesNothing) {
+    if (!AllocationCounter::Active()) GTEST_SKIP() << "SKIPPED: allocation counting is not active in this build";
+    Pool* pool = Pool::Create(ObjectTemplate("Plain", [](SceneObject&) {}), 24, "Pool_Plain");
+    std::vector<SceneObject*> taken;
+    taken.reserve(24);
+    AllocationCounter::Scope scope;
+    for (int i = 0; i < 24; ++i) taken.push_back(pool->Get());
+    for (SceneObject* copy : taken) pool->Return(copy);
+    EXPECT_EQ(scope.Allocations(), 0u);
+    EXPECT_EQ(pool->InactiveCount(), 24u);
 }
 
 TEST_F(PoolTest, AuthoredPoolFillsOnCreation) {
