@@ -228,7 +228,7 @@ void SetLookOfLevel(Engine::Runtime& runtime, const LevelLook& look) {
 // team), its full depth and its sprites' opacity.
 constexpr float kCloudBandDepth = -3.5f;
 constexpr float kCloudBandThickness = 3.0f;
-constexpr float kCloudBandAlpha = 0.14f;
+constexpr float kCloudBandAlpha = 0.11f;
 
 // Big soft particles at half the mountain's height: the cloud band the team climbs through.
 // Squashed into a thin, faint slab just in front of the face, so the team climbs through haze

@@ -47,7 +47,8 @@ protected:
 TEST_F(CloudBandTest, TheBandInFrontOfTheTeamAndTheReadoutStaysThinInEveryLook) {
     // A thick band hid up to three quarters of a climber; a third still shows its red plainly.
     constexpr float kMostCover = 0.35f;
-    for (int level = 0; level < 5; ++level) {
+    // Every look and its later, taller forms: the chunk picks share the band's random stream.
+    for (int level = 0; level < 20; ++level) {
         SCOPED_TRACE("level " + std::to_string(level + 1));
         R().Prefs().SetInt("level", level);
         R().Prefs().SetInt("tutorial_compliete", 1);
