@@ -1,6 +1,5 @@
 #include "game/level/UpgradesSettings.h"
 
-
 #include <nlohmann/json.hpp>
 
 #include "engine/JsonFields.h"
@@ -11,8 +10,6 @@
 
 namespace Game {
 namespace {
-Engine::PreferenceStore& Store() { return Engine::Runtime::Current().Prefs(); }
-
 // Our ranges (the tuning leaves them open): prices and steps are amounts of money, so never
 // below 0; speeds in world units per second, a bought speed never past kMaxSpeed (higher wins a
 // level in a frame); distances in world units; the tiredness constants are rates per second.
