@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <typeinfo>
 #include <type_traits>
 
 #include "engine/EngineObject.h"

@@ -77,7 +77,6 @@ Runtime::Runtime(Options options) : _options(std::move(options)) {
 Runtime::~Runtime() {
     FreeAll();
     _modules.clear();
-    _moduleIndex.clear();
     _moduleSlots.clear();
     _modulePhases.clear();
     if (_next) {
@@ -625,16 +624,12 @@ std::size_t Runtime::NextModuleSlot() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Runtime::RememberModule(std::size_t slot, RuntimeModule* module) {
-    if (slot >= _moduleSlots.size()) _moduleSlots.resize(slot + 1, nullptr);
-    _moduleSlots[slot] = module;
-}
-
-void Runtime::AddModule(std::type_index type, std::unique_ptr<RuntimeModule> module) {
+void Runtime::AddModule(std::size_t slot, std::unique_ptr<RuntimeModule> module) {
     const ModulePhase phase = module->Phase();
     const auto at = std::upper_bound(_modulePhases.begin(), _modulePhases.end(), phase);
     const auto offset = at - _modulePhases.begin();
-    _moduleIndex.emplace(type, module.get());
+    if (slot >= _moduleSlots.size()) _moduleSlots.resize(slot + 1, nullptr);
+    _moduleSlots[slot] = module.get();
     _modulePhases.insert(at, phase);
     _modules.insert(_modules.begin() + offset, std::move(module));
 }

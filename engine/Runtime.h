@@ -5,7 +5,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "engine/Application.h"
@@ -253,27 +252,16 @@ public:
     /// The module of type T, created on first use (see ModulePhase for the order they run in).
     template <class T>
     T& GetModule() {
-        const std::size_t slot = ModuleSlot<T>();
-        if (slot < _moduleSlots.size() && _moduleSlots[slot]) return static_cast<T&>(*_moduleSlots[slot]);
-        auto it = _moduleIndex.find(typeid(T));
-        if (it != _moduleIndex.end()) {
-            RememberModule(slot, it->second);
-            return static_cast<T&>(*it->second);
-        }
+        if (T* found = FindModule<T>()) return *found;
         auto module = std::make_unique<T>();
         T& raw = *module;
-        AddModule(typeid(T), std::move(module));
-        RememberModule(slot, &raw);
+        AddModule(ModuleSlot<T>(), std::move(module));
         return raw;
     }
     template <class T>
     T* FindModule() {
         const std::size_t slot = ModuleSlot<T>();
-        if (slot < _moduleSlots.size() && _moduleSlots[slot]) return static_cast<T*>(_moduleSlots[slot]);
-        auto it = _moduleIndex.find(typeid(T));
-        if (it == _moduleIndex.end()) return nullptr;
-        RememberModule(slot, it->second);
-        return static_cast<T*>(it->second);
+        return slot < _moduleSlots.size() ? static_cast<T*>(_moduleSlots[slot]) : nullptr;
     }
 
     // Routines (used by Component) ----------------------------------------------------------
@@ -321,16 +309,14 @@ private:
     };
     /// Calls visit on every live component that was never created; stops when visit returns true.
     void ForEachUncreated(const std::function<bool(Component&)>& visit) const;
-    void AddModule(std::type_index type, std::unique_ptr<RuntimeModule> module);
     // Modules are asked for many times a frame (the camera's projection, a canvas's scale): a
-    // small number per module type, the same in every runtime, makes that an array read
-    // instead of a map search that compares type names.
+    // small number per module type, the same in every runtime, makes finding one an array read.
     static std::size_t NextModuleSlot();
     template <class T> static std::size_t ModuleSlot() {
         static const std::size_t slot = NextModuleSlot();
         return slot;
     }
-    void RememberModule(std::size_t slot, RuntimeModule* module);
+    void AddModule(std::size_t slot, std::unique_ptr<RuntimeModule> module);
     SceneObject* InstantiateWith(const ObjectTemplate& t, Transform* parent, const glm::vec3* position,
                                  const glm::quat* rotation);
     void DetachFromContainer(SceneObject& o, std::unique_ptr<SceneObject>& out);
@@ -404,8 +390,7 @@ private:
 
     std::vector<std::unique_ptr<RuntimeModule>> _modules;  // ModulePhase order, then first use
     std::vector<ModulePhase> _modulePhases;                // parallel to _modules
-    std::map<std::type_index, RuntimeModule*> _moduleIndex;
-    std::vector<RuntimeModule*> _moduleSlots;  // by ModuleSlot<T>(), what _moduleIndex says
+    std::vector<RuntimeModule*> _moduleSlots;  // by ModuleSlot<T>(); nullptr: not made yet
 
     Runtime* _previous = nullptr;  // the runtime that was current before this one
     Runtime* _next = nullptr;      // the one made while this one was current

@@ -118,6 +118,27 @@ void RopeSolver::Release() {
     _restLink = 0.0f;
 }
 
+namespace {
+enum class LinkKind { First, Middle, Last };
+
+// The order of a batch's length passes, shared by the scalar and the four-lane path: sweeps
+// alternate direction, so a correction runs the chain both ways; the two end links take their
+// own shares, the links between take half each. link(i, kind) fixes link i of every rope.
+template <class F> void ForEachLinkInPassOrder(int last, int passes, F&& link) {
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass % 2 == 0) {
+            link(0, LinkKind::First);
+            for (int i = 1; i < last - 1; ++i) link(i, LinkKind::Middle);
+            if (last > 1) link(last - 1, LinkKind::Last);
+        } else {
+            if (last > 1) link(last - 1, LinkKind::Last);
+            for (int i = last - 2; i >= 1; --i) link(i, LinkKind::Middle);
+            link(0, LinkKind::First);
+        }
+    }
+}
+}  // namespace
+
 #if defined(__SSE2__)
 namespace {
 // The length passes of up to four ropes of one length at once, one rope a lane: the points
@@ -175,17 +196,11 @@ void RopeSolver::SolveLinks(const LinkJob* jobs, int count) {
         const __m128 vk = Lanes(k, count), vrest = Lanes(rest, count), half = _mm_set1_ps(0.5f);
         const __m128 fa = Lanes(firstA, count), fb = Lanes(firstB, count), la = Lanes(lastA, count),
                      lb = Lanes(lastB, count);
-        for (int pass = 0; pass < jobs[0].passes; ++pass) {
-            if (pass % 2 == 0) {
-                Link(p, 0, vk, vrest, fa, fb);
-                for (int i = 1; i < last - 1; ++i) Link(p, i, vk, vrest, half, half);
-                if (last > 1) Link(p, last - 1, vk, vrest, la, lb);
-            } else {
-                if (last > 1) Link(p, last - 1, vk, vrest, la, lb);
-                for (int i = last - 2; i >= 1; --i) Link(p, i, vk, vrest, half, half);
-                Link(p, 0, vk, vrest, fa, fb);
-            }
-        }
+        ForEachLinkInPassOrder(last, jobs[0].passes, [&](int i, LinkKind kind) {
+            if (kind == LinkKind::First) Link(p, i, vk, vrest, fa, fb);
+            else if (kind == LinkKind::Last) Link(p, i, vk, vrest, la, lb);
+            else Link(p, i, vk, vrest, half, half);
+        });
         for (int i = 0; i <= last; ++i) {
             alignas(16) float x[4], y[4], z[4];
             _mm_store_ps(x, p.x[i]), _mm_store_ps(y, p.y[i]), _mm_store_ps(z, p.z[i]);
@@ -205,25 +220,16 @@ void RopeSolver::SolveLinks(const LinkJob* jobs, int count) {
         a += fix * wa;
         b -= fix * wb;
     };
-    // Every job of one call has the same links and passes. Sweeps alternate direction, so a
-    // correction runs the chain both ways. The two end links take their own shares; the links
-    // between take half each. Each rope sees exactly its own order of links.
-    const int last = jobs[0].last;
-    for (int pass = 0; pass < jobs[0].passes; ++pass) {
-        if (pass % 2 == 0) {
-            for (int r = 0; r < count; ++r) link(jobs[r], 0, jobs[r].firstA, jobs[r].firstB);
-            for (int i = 1; i < last - 1; ++i)
-                for (int r = 0; r < count; ++r) link(jobs[r], i, 0.5f, 0.5f);
-            if (last > 1)
-                for (int r = 0; r < count; ++r) link(jobs[r], last - 1, jobs[r].lastA, jobs[r].lastB);
-        } else {
-            if (last > 1)
-                for (int r = 0; r < count; ++r) link(jobs[r], last - 1, jobs[r].lastA, jobs[r].lastB);
-            for (int i = last - 2; i >= 1; --i)
-                for (int r = 0; r < count; ++r) link(jobs[r], i, 0.5f, 0.5f);
-            for (int r = 0; r < count; ++r) link(jobs[r], 0, jobs[r].firstA, jobs[r].firstB);
+    // Every job of one call has the same links and passes; each rope sees exactly its own
+    // order of links.
+    ForEachLinkInPassOrder(jobs[0].last, jobs[0].passes, [&](int i, LinkKind kind) {
+        for (int r = 0; r < count; ++r) {
+            const LinkJob& j = jobs[r];
+            if (kind == LinkKind::First) link(j, i, j.firstA, j.firstB);
+            else if (kind == LinkKind::Last) link(j, i, j.lastA, j.lastB);
+            else link(j, i, 0.5f, 0.5f);
         }
-    }
+    });
 }
 
 bool RopeSolver::Integrate(const glm::vec3& gravity, float dt, LinkJob& job) {

@@ -34,21 +34,24 @@ glm::vec2 RectTransform::AnchorReference(const UiRect& parent) const {
     return parent.min + parent.Size() * span;
 }
 
-void RectTransform::AdoptOutsideWrite() const {
-    if (!_hasWritten) return;
+bool RectTransform::OutsideWritePending() const {
+    if (!_hasWritten) return false;
     const glm::vec3 local = GetObject().GetTransform().LocalPosition();
-    if (local.x == _written.x && local.y == _written.y) return;
+    return local.x != _written.x || local.y != _written.y;
+}
+
+void RectTransform::AdoptOutsideWrite() const {
+    // The parent's rectangle only when there is something to take back.
+    if (!OutsideWritePending()) return;
     const RectTransform* p = ParentRect();
-    _anchoredPosition = glm::vec2(local) - AnchorReference(p ? p->Rect() : UiRect{});
-    _written = glm::vec2(local);
+    AdoptOutsideWriteIn(p ? p->Rect() : UiRect{});
 }
 
 void RectTransform::AdoptOutsideWriteIn(const UiRect& parent) const {
-    if (!_hasWritten) return;
-    const glm::vec3 local = GetObject().GetTransform().LocalPosition();
-    if (local.x == _written.x && local.y == _written.y) return;
-    _anchoredPosition = glm::vec2(local) - AnchorReference(parent);
-    _written = glm::vec2(local);
+    if (!OutsideWritePending()) return;
+    const glm::vec2 local(GetObject().GetTransform().LocalPosition());
+    _anchoredPosition = local - AnchorReference(parent);
+    _written = local;
 }
 
 void RectTransform::ApplyLayout() const {

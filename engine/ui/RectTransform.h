@@ -61,6 +61,8 @@ public:
 
 private:
     glm::vec2 AnchorReference(const UiRect& parent) const;
+    /// The Transform's local x or y was written by someone else since the layout last wrote it.
+    bool OutsideWritePending() const;
     void AdoptOutsideWrite() const;
     void AdoptOutsideWriteIn(const UiRect& parent) const;
 

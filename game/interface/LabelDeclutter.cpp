@@ -153,15 +153,14 @@ void LabelDeclutter::LateUpdate() {
 
     Engine::SceneObject& container = GetObject();
     bool summit = false;
-    for (size_t i = 0; i < container.ChildCount(); ++i) {
-        Engine::SceneObject& o = container.Child(i);
-        if (!o.ActiveInHierarchy()) continue;
+    container.ForEachChild([&](Engine::SceneObject& o) {
+        if (!o.ActiveInHierarchy()) return;
         auto* view = o.GetComponent<UnitLevelView>();
         auto* group = o.GetComponent<Engine::CanvasGroup>();
         // The rectangle where its follower put it this frame (WorldCorners would lay the
         // chain out again, with a buffer each call).
         auto* rect = o.GetComponent<Engine::RectTransform>();
-        if (!view || !group || !rect) continue;
+        if (!view || !group || !rect) return;
         const Engine::UiRect r = rect->Rect();
         const glm::mat4& toScreen = o.GetTransform().LocalToWorld();
         const glm::vec2 a = glm::vec2(toScreen * glm::vec4(r.min, 0.0f, 1.0f));
@@ -171,7 +170,7 @@ void LabelDeclutter::LateUpdate() {
         if (!atSummit) view->SetSummitSpot(-1);
         summit = summit || atSummit;
         _labels.push_back({group, view, {glm::min(a, b), glm::max(a, b)}, o.GetTransform().Position().z, atSummit, false, {}});
-    }
+    });
     // At the summit the team stands side by side, so a label beside one climber lands on the
     // next: there every label also keeps clear of every climber and of the screen's edges.
     _bodies.clear();

@@ -85,7 +85,7 @@ bool UnitLevelView::ClimberScreenBox(glm::vec2& min, glm::vec2& max) const {
             }
         };
         takeMesh(*flag);
-        for (size_t i = 0; i < flag->ChildCount(); ++i) takeMesh(flag->Child(i));
+        flag->ForEachChild(takeMesh);
     }
     glm::vec2 a(1e30f), b(-1e30f);
     for (int i = 0; i < 8; ++i) {
